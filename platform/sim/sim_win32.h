@@ -1,0 +1,104 @@
+// Stand-in for the Win32 calls the plug-in makes, for the native build. Only the types,
+// constants and functions the plug-in uses are declared, with the sizes and return values
+// the real calls give on the points the plug-in relies on. Tests drive the simulated
+// desktop through sim_desktop.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+typedef int BOOL;
+typedef unsigned int UINT;
+typedef uint32_t DWORD;
+typedef int32_t LONG;
+typedef LONG LSTATUS;
+typedef LONG HRESULT;
+typedef unsigned char BYTE;
+typedef short SHORT;
+typedef char CHAR;
+typedef uintptr_t WPARAM;
+typedef intptr_t LPARAM;
+typedef intptr_t LRESULT;
+typedef uintptr_t DWORD_PTR;
+typedef DWORD_PTR* PDWORD_PTR;
+typedef DWORD* LPDWORD;
+typedef BYTE* LPBYTE;
+typedef char* LPSTR;
+typedef const char* LPCSTR;
+typedef void* LPVOID;
+typedef uint32_t REGSAM;
+
+// UTF-16 text as the platform hands it over; 16 bits wide as on Windows.
+typedef char16_t WCHAR;
+typedef WCHAR OLECHAR;
+typedef OLECHAR* BSTR;
+typedef const WCHAR* LPCWCH;
+typedef const char* LPCCH;
+typedef BOOL* LPBOOL;
+
+struct SimWindow;
+struct SimModule;
+struct SimKey;
+typedef SimWindow* HWND;
+typedef SimModule* HMODULE;
+typedef HMODULE HINSTANCE;
+typedef SimKey* HKEY;
+typedef HKEY* PHKEY;
+
+#define WINAPI
+#define STDMETHODCALLTYPE
+#define TRUE 1
+#define FALSE 0
+
+#define WM_USER 0x0400
+#define WM_COMMAND 0x0111
+#define WM_KEYDOWN 0x0100
+#define WM_KEYUP 0x0101
+#define WM_CHAR 0x0102
+#define VK_CONTROL 0x11
+#define KEY_READ 0x20019
+#define ERROR_SUCCESS 0L
+#define ERROR_FILE_NOT_FOUND 2L
+#define ERROR_MORE_DATA 234L
+#define ERROR_INSUFFICIENT_BUFFER 122L
+#define MB_OK 0x00000000L
+#define IDOK 1
+#define CP_ACP 0
+#define SMTO_NORMAL 0x0000
+#define SMTO_ABORTIFHUNG 0x0002
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
+#define MOVEFILE_WRITE_THROUGH 0x00000008
+#define DLL_PROCESS_DETACH 0
+#define DLL_PROCESS_ATTACH 1
+#define DLL_THREAD_ATTACH 2
+#define DLL_THREAD_DETACH 3
+
+#define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x80000001u)))
+
+// Windows.
+HWND FindWindowA(LPCSTR className, LPCSTR windowName);
+int GetWindowTextA(HWND window, LPSTR buffer, int maxCount);
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessageTimeoutA(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
+                            UINT timeoutMs, PDWORD_PTR result);
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL SetForegroundWindow(HWND window);
+HWND SetActiveWindow(HWND window);
+UINT MapVirtualKeyA(UINT code, UINT mapType);
+SHORT VkKeyScanA(CHAR character);
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
+
+// Registry.
+LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM desired, PHKEY result);
+LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                         LPDWORD dataSize);
+LSTATUS RegCloseKey(HKEY key);
+
+// Library and files.
+DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags);
+
+// OLE automation strings and code pages.
+void SysFreeString(BSTR text);
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWCH wide, int wideCount, LPSTR multi,
+                        int multiSize, LPCCH defaultChar, LPBOOL usedDefault);

@@ -1,0 +1,31 @@
+#include "player/player_facts.h"
+#include "player/player_messages.h"
+#include "player/player_window.h"
+#include "plugin/plugin_state.h"
+
+namespace {
+
+struct PlayerWindowRow {
+  const char* className;
+  PlayerKind kind;
+};
+
+// Searched in this order: with Winamp 3.x and 2.x both running, 3.x is used.
+const PlayerWindowRow kPlayerWindows[] = {
+    {kWinamp3Class, PlayerKindWinamp3},
+    {kWinamp2Class, PlayerKindWinamp2},
+    {kMusicMatchClass, PlayerKindMusicMatch},
+};
+
+}  // namespace
+
+HWND FindPlayerWindow() {
+  ForgetSilentPlayer();
+  for (const PlayerWindowRow& row : kPlayerWindows) {
+    if (HWND window = FindWindowA(row.className, nullptr)) {
+      PluginState.playerKind = row.kind;
+      return window;
+    }
+  }
+  return nullptr;
+}

@@ -1,0 +1,57 @@
+#include <cstdio>
+#include <cstring>
+
+#include "player/player_facts.h"
+#include "player/player_messages.h"
+#include "player/player_window.h"
+#include "player/playlist_lookup.h"
+#include "plugin/plugin_state.h"
+
+namespace {
+
+const int kCaptionWidth = 1200;
+
+// minutes:seconds with at least two second digits; C division keeps the signs of a
+// negative answer ("0:-01" for -1 s).
+void FormatMinutes(char (&field)[kTimeWidth], int32_t seconds) {
+  std::snprintf(field, sizeof field, "%d:%.2d", static_cast<int>(seconds / 60),
+                static_cast<int>(seconds % 60));
+}
+
+void FormatDecimal(char (&field)[kRateWidth], int32_t value) {
+  std::snprintf(field, sizeof field, "%d", static_cast<int>(value));
+}
+
+int32_t AskStatus(HWND window, WPARAM which, LPARAM query) {
+  return AskPlayer(window, WM_USER, which, query, kQueryTimeoutMs);
+}
+
+}  // namespace
+
+void GatherSongInfo(HWND window, SongInfo& song) {
+  std::memset(&song, 0, sizeof song);
+  char caption[kCaptionWidth] = {};
+  ReadPlayerTitle(window, caption, sizeof caption);
+
+  switch (PluginState.playerKind) {
+    case PlayerKindWinamp2:
+    case PlayerKindWinamp3:
+      SplitWinampCaption(caption, song);
+      break;
+    case PlayerKindMusicMatch:
+      SplitMusicMatchCaption(caption, song);
+      break;
+    case PlayerKindNone:
+      break;
+  }
+  if (PluginState.playerKind == PlayerKindWinamp2) FillPlaylistFields(window, song);
+
+  int32_t position = AskStatus(window, 0, kQueryPosition);
+  int32_t length = AskStatus(window, 1, kQueryPosition);
+  int32_t sampleRate = AskStatus(window, 0, kQueryRates);
+  int32_t bitrate = AskStatus(window, 1, kQueryRates);
+  FormatMinutes(song.elapsed, position / 1000);
+  FormatMinutes(song.length, length);
+  FormatDecimal(song.sampleRate, sampleRate);
+  FormatDecimal(song.bitrate, bitrate);
+}

@@ -1,0 +1,23 @@
+// How the three players are reached: window classes, messages, queries and files.
+#pragma once
+
+#include "platform/win32.h"
+
+// Window classes, in the order they are searched.
+const char kWinamp3Class[] = "STUDIO";
+const char kWinamp2Class[] = "Winamp v1.x";
+const char kMusicMatchClass[] = "MMJB:MAINWND";
+
+// Status queries: WM_USER with the query number in lParam.
+const LPARAM kQueryPosition = 105;       // wParam 0: position in ms; wParam 1: length in s
+const LPARAM kQueryRates = 126;          // wParam 0: sample rate in kHz; wParam 1: bitrate in kbps
+const LPARAM kQueryPlaylistIndex = 120;  // current index from 0; writes winamp.m3u first
+
+// Where Winamp 2.x keeps its install directory, and the playlist file in it.
+const char kWinampRegistryKey[] = "SOFTWARE\\Winamp";
+const char kPlaylistFileSuffix[] = "\\winamp.m3u";
+
+// Longest waits for a player's answer: a hung player costs one command this long at most.
+// The playlist query waits for the player to write its whole playlist first.
+const UINT kQueryTimeoutMs = 1000;
+const UINT kPlaylistQueryTimeoutMs = 10000;

@@ -1,0 +1,34 @@
+// What the plug-in knows of the player and its song.
+#pragma once
+
+#include <cstdint>
+
+// Kind of the player window that FindPlayerWindow found last.
+enum PlayerKind : int32_t {
+  PlayerKindNone = 0,
+  PlayerKindWinamp2 = 1,
+  PlayerKindWinamp3 = 2,
+  PlayerKindMusicMatch = 3,
+};
+
+// Field widths in bytes, each including the terminating NUL.
+const int kArtistWidth = 600;
+const int kTitleWidth = 640;
+const int kTimeWidth = 64;
+const int kRateWidth = 32;
+const int kPathWidth = 4096;
+const int kFileSizeWidth = 64;
+
+// The text fields of one song, gathered afresh for every expansion. Every field is a
+// NUL-terminated ANSI string; a field the player kind cannot fill stays empty.
+struct SongInfo {
+  char artist[kArtistWidth];      // artist piece of the caption
+  char title[kTitleWidth];        // song-title piece of the caption
+  char length[kTimeWidth];        // song length, m:ss
+  char elapsed[kTimeWidth];       // play position, m:ss
+  char sampleRate[kRateWidth];    // kHz, decimal
+  char bitrate[kRateWidth];       // kbps, decimal
+  char fileName[kPathWidth];      // full path of the current playlist entry (Winamp 2.x)
+  char baseName[kPathWidth];      // fileName after its last backslash (Winamp 2.x)
+  char fileSize[kFileSizeWidth];  // size of that file in MiB, "%.2f" (Winamp 2.x)
+};

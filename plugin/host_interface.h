@@ -1,0 +1,25 @@
+// What the host hands over and expects back.
+#pragma once
+
+#include "platform/win32.h"
+
+// The host passes its result buffer without a size; this is what we take it to hold.
+const int kHostResultCapacity = 4096;
+
+// Chat text that stands in for the song when no player runs.
+const char kPlayerNotFoundNote[] = "[Winamp window not found]";
+// Caption of every message box the plug-in shows.
+const char kBoxCaption[] = "SongTicker";
+
+// Index of GetDisplayName in the messenger object's method table, counted from 0. It takes
+// the object and an out-parameter for a BSTR that the caller then owns.
+const int kGetDisplayNameSlot = 28;
+typedef HRESULT(STDMETHODCALLTYPE* GetDisplayNameMethod)(void* self, BSTR* name);
+
+extern "C" {
+BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved);
+int WINAPI Initialize(DWORD unused1, DWORD unused2, void* messenger);
+int WINAPI Uninitialize();
+int WINAPI ReceiveNotify(DWORD unused1, DWORD unused2, DWORD unused3, DWORD unused4);
+int WINAPI ParseTag(const char* tagText, DWORD unused, char* result);
+}

@@ -1,0 +1,23 @@
+// The plug-in's one global record. Zero at load; filled by Initialize and changed by the
+// commands. Every text is NUL-terminated ANSI and its width includes the terminator.
+#pragma once
+
+#include "platform/win32.h"
+#include "player/song_info.h"
+
+const int kModulePathWidth = 260;
+const int kTemplateWidth = 4096;
+const int kNicknameWidth = 2048;
+
+struct PluginRecord {
+  HMODULE moduleHandle;                    // given to DllMain by the loader
+  char modulePath[kModulePathWidth];       // the library's own file, full path
+  char moduleDirectory[kModulePathWidth];  // modulePath up to and including its last '\'
+  char advertTemplate[kTemplateWidth];     // song advertisement template
+  char nickTemplate[kTemplateWidth];       // song nickname template
+  char savedNickname[kNicknameWidth];      // display name as last read, for the restore
+  PlayerKind playerKind;                   // kind of the last window FindPlayerWindow found
+  void* messenger;                         // the host's messenger object; not owned
+};
+
+extern PluginRecord PluginState;

@@ -1,0 +1,141 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "player/player_window.h"
+#include "songtext/song_template.h"
+#include "songtext/tag_table.h"
+
+namespace {
+
+// The expansion as it is written: length counts every character the expansion has, even
+// those cut off for lack of room; stored never exceeds size - 1.
+struct SongText {
+  char* text;
+  size_t size;
+  size_t length;
+  size_t stored;
+  bool startsWithSong;  // the first character came from a song field
+};
+
+void Emit(SongText& out, const char* piece, size_t count, bool fromSong) {
+  if (count == 0) return;
+  if (out.length == 0) out.startsWithSong = fromSong;
+  out.length += count;
+  size_t room = out.size - 1 - out.stored;
+  size_t n = count < room ? count : room;
+  std::memcpy(out.text + out.stored, piece, n);
+  out.stored += n;
+}
+
+void EmitField(SongText& out, const char* field) { Emit(out, field, std::strlen(field), true); }
+
+void EmitTag(SongText& out, TagText tag, const SongInfo& song) {
+  switch (tag) {
+    case TagPercent:
+      Emit(out, "%", 1, false);
+      break;
+    case TagArtist:
+      EmitField(out, song.artist);
+      break;
+    case TagTitle:
+      EmitField(out, song.title);
+      break;
+    case TagLength:
+      EmitField(out, song.length);
+      break;
+    case TagSongName:
+      EmitField(out, song.artist);
+      EmitField(out, " - ");
+      EmitField(out, song.title);
+      break;
+    case TagSampleRate:
+      EmitField(out, song.sampleRate);
+      break;
+    case TagBitrate:
+      EmitField(out, song.bitrate);
+      break;
+    case TagElapsed:
+      EmitField(out, song.elapsed);
+      break;
+    case TagFileName:
+      EmitField(out, song.fileName);
+      break;
+    case TagBaseName:
+      EmitField(out, song.baseName);
+      break;
+    case TagFileSize:
+      EmitField(out, song.fileSize);
+      break;
+  }
+}
+
+const char* FindFrom(const char* copy, size_t from, size_t end, char c) {
+  return from < end ? static_cast<const char*>(std::memchr(copy + from, c, end - from)) : nullptr;
+}
+
+// Replaces every tag of copy (the template with one space appended, copyLength characters)
+// and writes the result. Each '%' starts a candidate running to the next space; the
+// replacements are never scanned again.
+void Substitute(const char* copy, size_t copyLength, const SongInfo& song, SongText& out) {
+  size_t segmentStart = 0;
+  size_t spaceAt = 0;  // first space at or after the current '%'; reused while it lies ahead
+  bool haveSpace = false;
+  const char* percent = FindFrom(copy, 0, copyLength, '%');
+  while (percent != nullptr) {
+    size_t at = static_cast<size_t>(percent - copy);
+    if (!haveSpace || spaceAt < at) {
+      spaceAt = static_cast<size_t>(FindFrom(copy, at, copyLength, ' ') - copy);
+      haveSpace = true;
+    }
+    Emit(out, copy + segmentStart, at - segmentStart, false);
+    const TagRow* tag = FindTag(percent, spaceAt - at);
+    if (tag != nullptr) {
+      EmitTag(out, tag->text, song);
+      // Whatever follows the name before the space stays as ordinary text.
+      segmentStart = at + tag->length;
+    } else {
+      Emit(out, percent, spaceAt - at, false);
+      segmentStart = spaceAt;
+    }
+    // The character at segmentStart never starts a tag: "%artist%title" keeps "%title".
+    percent = FindFrom(copy, segmentStart + 1, copyLength, '%');
+  }
+  Emit(out, copy + segmentStart, copyLength - segmentStart, false);
+}
+
+// Chat text that would begin with a '/' from a song field gets one space before it, so the
+// host never takes song data for one of its commands.
+void GuardLeadingSlash(char* text, size_t size) {
+  size_t length = std::strlen(text);
+  if (length + 1 >= size) --length;  // the last character makes room for the space
+  std::memmove(text + 1, text, length);
+  text[0] = ' ';
+  text[length + 1] = '\0';
+}
+
+}  // namespace
+
+void ExpandSongTemplate(const char* songTemplate, char* output, size_t outputSize, HWND window,
+                        SongTextUse use) {
+  if (outputSize == 0) return;
+  SongInfo song;
+  GatherSongInfo(window, song);
+
+  size_t templateLength = std::strlen(songTemplate);
+  char* copy = static_cast<char*>(std::malloc(templateLength + 2));
+  output[0] = '\0';
+  if (copy == nullptr) return;
+  std::memcpy(copy, songTemplate, templateLength);
+  copy[templateLength] = ' ';  // every '%' has a space after it
+  copy[templateLength + 1] = '\0';
+
+  SongText out = {output, outputSize, 0, 0, false};
+  Substitute(copy, templateLength + 1, song, out);
+  std::free(copy);
+
+  // Drop the appended space, which is the last character unless the text was cut.
+  size_t end = out.length - 1 < out.stored ? out.length - 1 : out.stored;
+  output[end] = '\0';
+  if (use == SongTextChat && out.startsWithSong && output[0] == '/')
+    GuardLeadingSlash(output, outputSize);
+}

@@ -1,0 +1,17 @@
+// Turning a template with % tags into the finished song text.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/win32.h"
+
+// Who receives the text. The host sends chat text, and would run a text that starts with
+// "/nick " or "/dropfile " as its own command; song fields come from file tags that anyone
+// can write, so chat text never starts with a '/' that a field supplied.
+enum SongTextUse { SongTextChat, SongTextNick };
+
+// Expands template for window (the handle FindPlayerWindow just returned) into output,
+// which holds outputSize bytes with the terminator; a longer expansion is cut to fit.
+// The template is copied first, so output may be the template's own buffer.
+void ExpandSongTemplate(const char* songTemplate, char* output, size_t outputSize, HWND window,
+                        SongTextUse use);
