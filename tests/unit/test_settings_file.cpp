@@ -1,0 +1,3 @@
+#include "plugin/settings_file.h"
+
+#include "support/plugin_fixture.h"
