@@ -1,0 +1,81 @@
+// The player's window caption and its status answers, for each player kind: the pieces
+// cut out of the caption stay within the caption and within their fields, and every field
+// of the song is terminated within its width.
+//
+// Input: NUL-separated parts: the player kind ('1' Winamp 2.x, '2' Winamp 3.x, '3'
+// MusicMatch Jukebox, by the first byte modulo 3), the caption, then the four answers
+// (position in ms, length in s, kHz, kbps) in decimal.
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "player/player_window.h"
+#include "plugin/plugin_state.h"
+#include "support/fuzz_support.h"
+#include "support/reference_model.h"
+
+namespace {
+
+PlayerKind KindOf(const std::string& part) {
+  static const PlayerKind kKinds[] = {PlayerKindMusicMatch, PlayerKindWinamp2, PlayerKindWinamp3};
+  unsigned char c = part.empty() ? '2' : static_cast<unsigned char>(part[0]);
+  return kKinds[c % 3];
+}
+
+void RequireField(const char* name, const char* field, size_t width, const std::string& expected,
+                  const std::string& caption) {
+  fuzz::Require(std::memchr(field, '\0', width) != nullptr,
+                "%s not terminated within its %zu bytes; caption %s", name, width,
+                fuzz::Show(caption).c_str());
+  fuzz::Require(expected == field, "%s: expected %s, got %s; caption %s", name,
+                fuzz::Show(expected).c_str(), fuzz::Show(field).c_str(),
+                fuzz::Show(caption).c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<std::string> parts = fuzz::SplitParts(data, size, 6);
+  fuzz::ResetPlugin();
+  PlayerKind kind = KindOf(parts[0]);
+  const std::string& caption = parts[1];
+  fuzz::PlayerAnswers answers;
+  answers.positionMs = fuzz::ParseNumber(parts[2]);
+  answers.lengthSeconds = fuzz::ParseNumber(parts[3]);
+  answers.sampleRateKhz = fuzz::ParseNumber(parts[4]);
+  answers.bitrateKbps = fuzz::ParseNumber(parts[5]);
+  fuzz::StartPlayer(kind, caption, answers);
+
+  HWND window = FindPlayerWindow();
+  fuzz::Require(window != nullptr && PluginState.playerKind == kind,
+                "the player of kind %d was not found", static_cast<int>(kind));
+
+  // Exactly the record's size on the heap, so a write past its last field is reported.
+  SongInfo* song = static_cast<SongInfo*>(std::malloc(sizeof(SongInfo)));
+  std::memset(static_cast<void*>(song), 0xAB, sizeof(SongInfo));
+  GatherSongInfo(window, *song);
+
+  std::string title = fuzz::ExpectedTitle(kind, caption);
+  std::string artist, songTitle;
+  fuzz::ExpectedPieces(kind, title, artist, songTitle);
+  RequireField("artist", song->artist, sizeof song->artist, artist, caption);
+  RequireField("title", song->title, sizeof song->title, songTitle, caption);
+  RequireField("elapsed", song->elapsed, sizeof song->elapsed,
+               fuzz::MinutesText(answers.positionMs / 1000), caption);
+  RequireField("length", song->length, sizeof song->length,
+               fuzz::MinutesText(answers.lengthSeconds), caption);
+  RequireField("sampleRate", song->sampleRate, sizeof song->sampleRate,
+               fuzz::DecimalText(answers.sampleRateKhz), caption);
+  RequireField("bitrate", song->bitrate, sizeof song->bitrate,
+               fuzz::DecimalText(answers.bitrateKbps), caption);
+  // No playlist is registered here: the file fields stay empty for every kind.
+  RequireField("fileName", song->fileName, sizeof song->fileName, "", caption);
+  RequireField("baseName", song->baseName, sizeof song->baseName, "", caption);
+  if (kind != PlayerKindWinamp2)
+    RequireField("fileSize", song->fileSize, sizeof song->fileSize, "", caption);
+  else
+    fuzz::Require(std::memchr(song->fileSize, '\0', sizeof song->fileSize) != nullptr,
+                  "fileSize not terminated; caption %s", fuzz::Show(caption).c_str());
+  std::free(song);
+  return 0;
+}

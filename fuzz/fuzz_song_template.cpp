@@ -1,0 +1,94 @@
+// Template text with song fields, both from the input: the expansion is what the template
+// and the fields say, cut to its destination, never written past it, and chat text never
+// begins with a '/' that a song field supplied.
+//
+// Input: NUL-separated parts: the template, the player ('1' Winamp 2.x, '2' Winamp 3.x, '3'
+// MusicMatch Jukebox by its first byte modulo 3, then the caption), the four status answers
+// in decimal, and the size of a caller's buffer (decimal, modulo 4097) for a direct
+// expansion beside the host's.
+#include <cstdlib>
+#include <cstring>
+
+#include "player/player_window.h"
+#include "plugin/host_interface.h"
+#include "plugin/plugin_state.h"
+#include "songtext/song_template.h"
+#include "support/fuzz_support.h"
+#include "support/reference_model.h"
+
+namespace {
+
+PlayerKind KindOf(const std::string& part) {
+  static const PlayerKind kKinds[] = {PlayerKindMusicMatch, PlayerKindWinamp2, PlayerKindWinamp3};
+  unsigned char c = part.empty() ? '2' : static_cast<unsigned char>(part[0]);
+  return kKinds[c % 3];
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<std::string> parts = fuzz::SplitParts(data, size, 7);
+  fuzz::ResetPlugin();
+  const std::string& songTemplate = parts[0];
+  PlayerKind kind = KindOf(parts[1]);
+  std::string caption = parts[1].empty() ? std::string() : parts[1].substr(1);
+  fuzz::PlayerAnswers answers;
+  answers.positionMs = fuzz::ParseNumber(parts[2]);
+  answers.lengthSeconds = fuzz::ParseNumber(parts[3]);
+  answers.sampleRateKhz = fuzz::ParseNumber(parts[4]);
+  answers.bitrateKbps = fuzz::ParseNumber(parts[5]);
+  size_t directWidth = static_cast<uint32_t>(fuzz::ParseNumber(parts[6])) % 4097u;
+  fuzz::StartPlayer(kind, caption, answers);
+
+  // The fields as the player gives them; their own contracts are the caption target's.
+  HWND window = FindPlayerWindow();
+  SongInfo song;
+  GatherSongInfo(window, song);
+
+  // Through the host: the song tag with the template inline.
+  {
+    std::string tag = "(!XSONG" + songTemplate + ")";
+    fuzz::HostBuffer result;
+    int handled = ParseTag(tag.c_str(), 0, result.data());
+    fuzz::Require(handled == 1, "ParseTag answered %d for %s", handled, fuzz::Show(tag).c_str());
+    fuzz::Require(result.Terminated(), "host buffer not terminated for %s",
+                  fuzz::Show(tag).c_str());
+    std::string expected = fuzz::ExpectedSongTag(songTemplate + ")", "", song);
+    fuzz::Require(result.text() == expected, "template %s: expected %s, got %s",
+                  fuzz::Show(songTemplate).c_str(), fuzz::Show(expected).c_str(),
+                  fuzz::Show(result.text()).c_str());
+  }
+
+  // Into a caller's buffer of any size, as chat text and as a nick, from an exactly sized
+  // heap block.
+  if (directWidth > 0) {
+    for (int use = 0; use < 2; ++use) {
+      char* output = static_cast<char*>(std::malloc(directWidth));
+      std::memset(output, 0xAB, directWidth);
+      ExpandSongTemplate(songTemplate.c_str(), output, directWidth, window,
+                         use == 0 ? SongTextChat : SongTextNick);
+      fuzz::Require(std::memchr(output, '\0', directWidth) != nullptr,
+                    "output of %zu bytes not terminated for template %s", directWidth,
+                    fuzz::Show(songTemplate).c_str());
+      std::string expected = fuzz::ExpectedExpansion(songTemplate, song, use == 0, directWidth);
+      fuzz::Require(expected == output, "template %s into %zu bytes (%s): expected %s, got %s",
+                    fuzz::Show(songTemplate).c_str(), directWidth, use == 0 ? "chat" : "nick",
+                    fuzz::Show(expected).c_str(), fuzz::Show(output).c_str());
+      std::free(output);
+    }
+  }
+
+  // The template given in place of the output: it is copied before the output is touched.
+  if (songTemplate.size() < static_cast<size_t>(kTemplateWidth)) {
+    std::memset(PluginState.advertTemplate, 0, sizeof PluginState.advertTemplate);
+    std::memcpy(PluginState.advertTemplate, songTemplate.data(), songTemplate.size());
+    std::string expected = fuzz::ExpectedExpansion(songTemplate, song, true, kTemplateWidth);
+    ExpandSongTemplate(PluginState.advertTemplate, PluginState.advertTemplate,
+                       sizeof PluginState.advertTemplate, window, SongTextChat);
+    fuzz::Require(expected == PluginState.advertTemplate,
+                  "template %s expanded over itself: expected %s, got %s",
+                  fuzz::Show(songTemplate).c_str(), fuzz::Show(expected).c_str(),
+                  fuzz::Show(PluginState.advertTemplate).c_str());
+  }
+  return 0;
+}

@@ -1,0 +1,185 @@
+#include "support/reference_model.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace fuzz {
+
+namespace {
+
+struct TagName {
+  const char* name;
+  int field;  // -1: one '%', template text; else index into the fields below
+};
+
+const TagName kTags[] = {
+    {"%%", -1},       {"%artist", 0},   {"%title", 1}, {"%length", 2},
+    {"%songname", 3}, {"%khz", 4},      {"%kbit", 5},  {"%elapsed", 6},
+    {"%filename", 7}, {"%basename", 8}, {"%fsize", 9},
+};
+
+char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool BeginsWithName(const std::string& candidate, const char* name) {
+  size_t length = std::strlen(name);
+  if (candidate.size() < length) return false;
+  for (size_t i = 0; i < length; ++i)
+    if (Fold(candidate[i]) != Fold(name[i])) return false;
+  return true;
+}
+
+std::string FieldText(const SongInfo& song, int field) {
+  switch (field) {
+    case 0:
+      return song.artist;
+    case 1:
+      return song.title;
+    case 2:
+      return song.length;
+    case 3:
+      return std::string(song.artist) + " - " + song.title;
+    case 4:
+      return song.sampleRate;
+    case 5:
+      return song.bitrate;
+    case 6:
+      return song.elapsed;
+    case 7:
+      return song.fileName;
+    case 8:
+      return song.baseName;
+    case 9:
+      return song.fileSize;
+  }
+  return std::string();
+}
+
+// Appends text and remembers where the first character of the whole came from.
+void Put(std::string& out, bool& firstFromSong, const std::string& text, bool fromSong) {
+  if (text.empty()) return;
+  if (out.empty()) firstFromSong = fromSong;
+  out += text;
+}
+
+// A piece of text at [start, start + count); empty when it does not lie within the text.
+std::string Piece(const std::string& text, long start, long count, size_t width) {
+  if (start < 0 || count <= 0 || static_cast<size_t>(start) >= text.size()) return std::string();
+  std::string piece = text.substr(static_cast<size_t>(start), static_cast<size_t>(count));
+  return piece.substr(0, width - 1);
+}
+
+const char kDefaultTemplate[] = "Currently Playing: %songname";
+
+}  // namespace
+
+std::string ExpectedExpansion(const std::string& songTemplate, const SongInfo& song, bool chat,
+                              size_t width) {
+  std::string copy = songTemplate + " ";
+  std::string out;
+  bool firstFromSong = false;
+  size_t segmentStart = 0;
+  size_t percent = copy.find('%');
+  while (percent != std::string::npos) {
+    size_t space = copy.find(' ', percent);
+    Put(out, firstFromSong, copy.substr(segmentStart, percent - segmentStart), false);
+    std::string candidate = copy.substr(percent, space - percent);
+    const TagName* match = nullptr;
+    for (const TagName& tag : kTags)
+      if (BeginsWithName(candidate, tag.name)) {
+        match = &tag;
+        break;
+      }
+    if (match) {
+      if (match->field < 0)
+        Put(out, firstFromSong, "%", false);
+      else
+        Put(out, firstFromSong, FieldText(song, match->field), true);
+      segmentStart = percent + std::strlen(match->name);
+    } else {
+      Put(out, firstFromSong, candidate, false);
+      segmentStart = space;
+    }
+    percent = copy.find('%', segmentStart + 1);
+  }
+  Put(out, firstFromSong, copy.substr(segmentStart), false);
+  out.pop_back();  // the space appended to the copy
+
+  if (width == 0) return std::string();
+  out = out.substr(0, width - 1);
+  if (chat && firstFromSong && !out.empty() && out[0] == '/')
+    out = (" " + out).substr(0, width - 1);
+  return out;
+}
+
+std::string ExpectedSongTag(const std::string& rest, const std::string& advertTemplate,
+                            const SongInfo& song) {
+  const size_t kHostWidth = 4096;
+  if (rest == ")") return ExpectedExpansion(advertTemplate, song, true, kHostWidth);
+  std::string out = ExpectedExpansion(rest, song, true, kHostWidth);
+  if (!out.empty()) out.pop_back();  // the tag's closing ")"
+  return out;
+}
+
+std::string ExpectedTitle(PlayerKind kind, const std::string& caption) {
+  std::string title = caption.substr(0, caption.find('\0')).substr(0, 1199);
+  char separator = kind == PlayerKindWinamp3 ? '(' : '-';
+  size_t at = title.rfind(separator);
+  if (at != std::string::npos && at != 0) title.erase(at - 1);
+  return title;
+}
+
+void ExpectedPieces(PlayerKind kind, const std::string& title, std::string& artist,
+                    std::string& songTitle) {
+  artist.clear();
+  songTitle.clear();
+  const long kToEnd = 0x7FFFFFFF;
+  if (kind == PlayerKindWinamp2 || kind == PlayerKindWinamp3) {
+    size_t dot = title.find('.');
+    if (dot == std::string::npos) return;
+    long rest = static_cast<long>(dot) + 2;
+    size_t dash = static_cast<size_t>(rest) <= title.size()
+                      ? title.find('-', static_cast<size_t>(rest))
+                      : std::string::npos;
+    if (dash == std::string::npos) {
+      songTitle = Piece(title, rest, kToEnd, kTitleWidth);
+      return;
+    }
+    long at = static_cast<long>(dash);
+    artist = Piece(title, rest, at - 1 - rest, kArtistWidth);
+    songTitle = Piece(title, at + 2, kToEnd, kTitleWidth);
+  } else if (kind == PlayerKindMusicMatch) {
+    size_t by = title.find("by");
+    if (by == std::string::npos) {
+      songTitle = title.substr(0, kTitleWidth - 1);
+      return;
+    }
+    long at = static_cast<long>(by);
+    songTitle = Piece(title, 1, at - 3, kTitleWidth);
+    artist = Piece(title, at + 3, kToEnd, kArtistWidth);
+  }
+}
+
+void ExpectedTemplates(const std::string& fileBytes, std::string& advert, std::string& nick) {
+  const size_t kReadLimit = 8192;
+  const size_t kField = 4095;
+  std::string read = fileBytes.substr(0, kReadLimit);
+  size_t first = read.find('\0');
+  advert = read.substr(0, first).substr(0, kField);
+  nick.clear();
+  if (first != std::string::npos) {
+    std::string second = read.substr(first + 1);
+    nick = second.substr(0, second.find('\0')).substr(0, kField);
+  }
+  if (advert.empty()) advert = kDefaultTemplate;
+  if (nick.empty()) nick = kDefaultTemplate;
+}
+
+std::string MinutesText(int seconds) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%d:%.2d", seconds / 60, seconds % 60);
+  return text;
+}
+
+std::string DecimalText(int value) { return std::to_string(value); }
+
+}  // namespace fuzz

@@ -1,0 +1,38 @@
+// Plain restatements of what the plug-in promises, written for clarity over std::string and
+// independent of how the plug-in computes it. The fuzz targets compare the plug-in against
+// them; a difference is a finding.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "player/song_info.h"
+
+namespace fuzz {
+
+// A template's expansion for one song, cut to width - 1 characters. For chat text, a '/'
+// that a song field put first gets one space before it (the cut then drops the last
+// character); the template's own leading '/' stays.
+std::string ExpectedExpansion(const std::string& songTemplate, const SongInfo& song, bool chat,
+                              size_t width);
+
+// The song tag "(!XSONG" + rest for the stored advertisement template, into the host buffer.
+std::string ExpectedSongTag(const std::string& rest, const std::string& advertTemplate,
+                            const SongInfo& song);
+
+// The caption after the player's suffix is cut off (GetWindowTextA gives at most 1199
+// characters), and its artist and title pieces for the kind.
+std::string ExpectedTitle(PlayerKind kind, const std::string& caption);
+void ExpectedPieces(PlayerKind kind, const std::string& title, std::string& artist,
+                    std::string& songTitle);
+
+// The two templates that a settings file of these bytes gives: the file is read up to both
+// fields' capacity (8192 bytes), each string is cut to its field and an empty one becomes
+// the default text.
+void ExpectedTemplates(const std::string& fileBytes, std::string& advert, std::string& nick);
+
+// "%d:%.2d" of seconds / 60 and seconds % 60, and plain decimal, as the status fields hold.
+std::string MinutesText(int seconds);
+std::string DecimalText(int value);
+
+}  // namespace fuzz
