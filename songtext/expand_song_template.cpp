@@ -128,7 +128,7 @@ void ExpandSongTemplate(const char* songTemplate, char* output, size_t outputSiz
     return;
   }
   std::memcpy(copy, songTemplate, templateLength);  // before output, which may be the same
-  copy[templateLength] = ' ';  // every '%' has a space after it
+  copy[templateLength] = ' ';                       // every '%' has a space after it
   copy[templateLength + 1] = '\0';
 
   SongText out = {output, outputSize, 0, 0, false};
