@@ -125,6 +125,24 @@ TEST_F(ParseCommandTest, OwnWordsMatchWholeInAnyLetterCase) {
   }
 }
 
+TEST_F(ParseCommandTest, CommandsThatNeedNoPlayerLeaveARunningOneAlone) {
+  const MatchCase cases[] = {
+      {"/xstad with a player", "/xstad", "", {1, false, AdvertLine(), {}}},
+      {"/xlconfig with a player", "/xlconfig", "", {1, false, "", {kConfigNotice}}},
+      {"/xstoldnick with a player", "/xstoldnick", "", {1, false, "/nick Alice", {}}},
+      {"/xstsetsong with a player", "/xstsetsong", "%title", {1, false, "", {}}},
+      {"/xstsetnick with a player", "/xstsetnick", "%artist", {1, false, "", {}}},
+  };
+  fixture::FakeMessenger messenger;
+  messenger.name = u"Alice";
+  StartPlugin(&messenger);
+  HWND player = fixture::StartPlayer(PlayerKindWinamp2, "1. Artist - Song - Winamp");
+  for (const MatchCase& c : cases) {
+    CheckOutcome(c.name, RunCommand(c.word, c.arguments), c.expected);
+    EXPECT_EQ(fixture::Describe(sim::Messages(player)), "") << c.name << ": messages to the player";
+  }
+}
+
 TEST_F(ParseCommandTest, AdvertisementIsThe144BytesOfItsPieces) {
   const std::string expected = AdvertLine();
   for (const char* word : {"/xstad", "/XSTAD"}) {
