@@ -97,7 +97,7 @@ void Refill(PlaylistReader& reader, char (&lineBuffer)[kLineBufferWidth]) {
 
 // Steps over the next piece, as one fgets call into the line buffer would read it, and
 // returns its first byte; false at the end of the file, where fgets fails and leaves the
-// buffer as it was. Needs kPieceSpan unread bytes in the block unless the file is exhausted.
+// buffer as it was. For the file's last bytes, once no refill can bring more.
 bool NextPiece(PlaylistReader& reader, char& firstByte) {
   size_t unread = reader.end - reader.position;
   if (unread == 0) return false;
@@ -120,6 +120,33 @@ bool NextPiece(PlaylistReader& reader, char& firstByte) {
   reader.pendingSpan = span;
   firstByte = piece[0];  // a CR LF read as LF never starts with '#', so the raw byte will do
   return true;
+}
+
+// Steps over pieces as NextPiece does, for as long as each piece starts with a whole
+// kPieceSpan bytes before the end of the block, until count reaches wanted. This is where
+// nearly all of the file is read: no end of data to watch for, and a line feed less than
+// kPieceLength bytes on needs no look at the byte before it.
+void SkipPieces(PlaylistReader& reader, int64_t& count, int64_t wanted, bool late) {
+  const char* next = reader.block + reader.position;
+  const char* lastStart = reader.block + (reader.end - kPieceSpan);
+  const char* piece = nullptr;
+  int64_t counted = count;
+  while (next <= lastStart && counted < wanted) {
+    piece = next;
+    const char* lineFeed = static_cast<const char*>(std::memchr(piece, '\n', kPieceSpan));
+    if (lineFeed != nullptr &&
+        (static_cast<size_t>(lineFeed - piece) < kPieceLength || lineFeed[-1] == '\r'))
+      next = lineFeed + 1;  // the line's rest fits: at most 4095 characters with CR LF as one
+    else
+      next = piece + kPieceLength;
+    counted += (piece[0] != '#') | late;
+  }
+  if (piece != nullptr) {
+    reader.pendingPiece = piece;
+    reader.pendingSpan = static_cast<size_t>(next - piece);
+  }
+  reader.position = static_cast<size_t>(next - reader.block);
+  count = counted;
 }
 
 // Ends the text at its first c, if it has one.
@@ -167,10 +194,14 @@ bool FindPlaylistEntryPath(HWND window, char (&lineBuffer)[kLineBufferWidth]) {
       Refill(reader, lineBuffer);
       if (!late) late = std::time(nullptr) > start + kInfoLineGraceSeconds;
     }
+    if (reader.end - reader.position >= kPieceSpan) {
+      SkipPieces(reader, count, wanted, late);
+      continue;
+    }
+    // Only the file's last bytes are left. At its end every later read fails and the
+    // buffer, which holds the last piece read, stays as it is: that is the result, so it is
+    // returned at once instead of going on until the clock lets the count reach the index.
     char first;
-    // At the end of the file every later read fails and the buffer, which holds the last
-    // piece read, stays as it is: that is the result, so it is returned at once instead of
-    // going on until the clock lets the count reach the index.
     if (!NextPiece(reader, first)) break;
     if (first != '#' || late) ++count;
   }

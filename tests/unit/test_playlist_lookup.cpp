@@ -220,7 +220,7 @@ TEST_F(PlaylistLookupTest, MatchesTextModeFgetsOnRandomPlaylists) {
         return LRESULT(0);
       });
   sim::SetRegistryString(kWinampKey, "", InstallDir());
-  for (int round = 0; round < 150; ++round) {
+  for (int round = 0; round < 300; ++round) {
     size_t target = 1 + random() % (round % 3 == 0 ? 200000 : 9000);
     std::string playlist;
     int lines = 0;
