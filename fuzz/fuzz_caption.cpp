@@ -68,14 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                fuzz::DecimalText(answers.sampleRateKhz), caption);
   RequireField("bitrate", song->bitrate, sizeof song->bitrate,
                fuzz::DecimalText(answers.bitrateKbps), caption);
-  // No playlist is registered here: the file fields stay empty for every kind.
+  // No install directory is registered here: the file fields stay empty for every kind.
   RequireField("fileName", song->fileName, sizeof song->fileName, "", caption);
   RequireField("baseName", song->baseName, sizeof song->baseName, "", caption);
-  if (kind != PlayerKindWinamp2)
-    RequireField("fileSize", song->fileSize, sizeof song->fileSize, "", caption);
-  else
-    fuzz::Require(std::memchr(song->fileSize, '\0', sizeof song->fileSize) != nullptr,
-                  "fileSize not terminated; caption %s", fuzz::Show(caption).c_str());
+  // Without a readable install directory the playlist search ends as for a playlist that
+  // cannot be opened: Winamp 2.x gives a size of 0.00, the others no size at all.
+  RequireField("fileSize", song->fileSize, sizeof song->fileSize,
+               kind == PlayerKindWinamp2 ? "0.00" : "", caption);
   std::free(song);
   return 0;
 }

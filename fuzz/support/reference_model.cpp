@@ -174,6 +174,29 @@ void ExpectedTemplates(const std::string& fileBytes, std::string& advert, std::s
   if (nick.empty()) nick = kDefaultTemplate;
 }
 
+std::string ExpectedEntry(const std::string& playlistBytes, int32_t index,
+                          const std::string& playlistPath) {
+  std::string text;
+  for (size_t i = 0; i < playlistBytes.size(); ++i)
+    if (!(playlistBytes[i] == '\r' && i + 1 < playlistBytes.size() && playlistBytes[i + 1] == '\n'))
+      text += playlistBytes[i];
+  std::string buffer = playlistPath;
+  int64_t wanted = static_cast<int64_t>(index) + 1;
+  int64_t count = 0;
+  size_t at = 0;
+  while (count < wanted && at < text.size()) {
+    size_t lineFeed = text.find('\n', at);
+    size_t take = (lineFeed == std::string::npos ? text.size() : lineFeed + 1) - at;
+    if (take > 4095) take = 4095;
+    buffer = text.substr(at, take);
+    at += take;
+    if (buffer[0] != '#') ++count;
+  }
+  buffer = buffer.substr(0, buffer.find('\0'));
+  buffer = buffer.substr(0, buffer.find('\r'));
+  return buffer.substr(0, buffer.find('\n'));
+}
+
 std::string MinutesText(int seconds) {
   char text[64];
   std::snprintf(text, sizeof text, "%d:%.2d", seconds / 60, seconds % 60);

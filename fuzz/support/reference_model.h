@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "player/song_info.h"
@@ -30,6 +31,15 @@ void ExpectedPieces(PlayerKind kind, const std::string& title, std::string& arti
 // fields' capacity (8192 bytes), each string is cut to its field and an empty one becomes
 // the default text.
 void ExpectedTemplates(const std::string& fileBytes, std::string& advert, std::string& nick);
+
+// The playlist entry for an index: reads of at most 4095 characters up to and including a
+// line feed, as fgets reads a text file on Windows (CR LF is one line feed; a lone CR, NUL
+// and Ctrl-Z are ordinary bytes), each counted when its first character is not '#', until
+// index + 1 are counted or the file ends; the last read stands, and before any read the
+// playlist's own path. Then the text up to its first NUL, cut at its first CR and then at
+// its first LF.
+std::string ExpectedEntry(const std::string& playlistBytes, int32_t index,
+                          const std::string& playlistPath);
 
 // "%d:%.2d" of seconds / 60 and seconds % 60, and plain decimal, as the status fields hold.
 std::string MinutesText(int seconds);
