@@ -15,6 +15,7 @@
 
 #include "player/player_facts.h"
 #include "player/player_window.h"
+#include "player/playlist_lookup.h"
 #include "player/transport_control.h"
 #include "plugin/bounded_text.h"
 #include "plugin/host_interface.h"
@@ -74,7 +75,31 @@ std::string Bytes(const char* text, size_t size) { return std::string(text, size
 
 }  // namespace
 
-class HostileInputs : public PluginTest {};
+class HostileInputs : public PluginTest {
+ protected:
+  std::string InstallDirectory() const { return Scratch("winamp"); }
+  std::string PlaylistPath() const { return InstallDirectory() + kPlaylistFileSuffix; }
+  // Winamp 2.x registered at InstallDirectory(), whose playlist file already holds playlist
+  // (as a player that has stopped answering left it) and which answers index.
+  HWND StartWinampWithPlaylist(const std::string& playlist, int32_t index,
+                               const std::string& caption = "1. Artist - Title - Winamp") {
+    sim::SetRegistryString(kWinampRegistryKey, "", InstallDirectory());
+    fixture::WriteFileBytes(PlaylistPath(), playlist);
+    fixture::PlayerAnswers answers;
+    answers.playlistIndex = index;
+    return fixture::StartPlayer(PlayerKindWinamp2, caption, answers);
+  }
+  // A song file in the scratch folder; its full path.
+  std::string MakeSongFile(const std::string& name) {
+    fixture::WriteFileBytes(Scratch(name), "ID3 song bytes");
+    return Scratch(name);
+  }
+};
+
+// ParseCommand as the host calls it, into an exactly sized host buffer.
+int Command(const char* word, const std::string& argument, HostBuffer& result) {
+  return ParseCommand(word, argument.c_str(), 0, result.bytes);
+}
 
 // ---- Found by the fuzz targets ----------------------------------------------------------
 
@@ -432,4 +457,281 @@ TEST_F(HostileInputs, HungPlayerTransportCommand) {
     EXPECT_EQ(messages.back().wParam, 40048u);
   }
   EXPECT_TRUE(sim::MessageBoxes().empty());
+}
+
+// A player that has stopped answering is sent exactly one synchronous message by each of
+// the commands that ask it something, and by the song tag: the first message, whose wait
+// runs out. Answers not had count as 0, and the next command asks again.
+TEST_F(HostileInputs, HungPlayerCommands) {
+  const std::string song = MakeSongFile("first.mp3");
+  const std::string playlist = "#EXTM3U\r\n" + song + "\r\n" + Scratch("second.mp3") + "\r\n";
+  const std::string zeros = "0:00|0:00|0|0";
+  const std::string fields = "%elapsed|%length|%khz|%kbit";
+  const sim::Message query120 = {sim::Delivery::Sent, WM_USER, 0, kQueryPlaylistIndex};
+  const sim::Message position = {sim::Delivery::Sent, WM_USER, 0, kQueryPosition};
+  const sim::Message next = {sim::Delivery::Sent, WM_COMMAND, 40048, 40048};
+  struct Case {
+    PlayerKind kind;
+    const char* word;  // null: the song tag
+    std::string argument;
+    std::string expected;  // the result; "<untouched>" for a buffer left as it was
+    sim::Message first;    // the one message sent
+  } cases[] = {
+      {PlayerKindWinamp2, "/xstsong", fields, zeros, query120},
+      {PlayerKindWinamp2, "/xstnick", fields, "/nick " + zeros, query120},
+      // The index not had counts as 0: the first entry of the playlist left on disk.
+      {PlayerKindWinamp2, "/xstsendsong", "", "/dropfile " + song, query120},
+      {PlayerKindWinamp2, "/xstnext", "", "<untouched>", next},
+      {PlayerKindWinamp2, nullptr, "(!XSONG" + fields + ")", zeros, query120},
+      {PlayerKindWinamp3, "/xstsong", fields, zeros, position},
+      {PlayerKindWinamp3, "/xstnick", fields, "/nick " + zeros, position},
+      {PlayerKindWinamp3, "/xstsendsong", "", "/dropfile " + song, query120},
+      {PlayerKindWinamp3, nullptr, "(!XSONG" + fields + ")", zeros, position},
+      {PlayerKindMusicMatch, "/xstsong", fields, zeros, position},
+      {PlayerKindMusicMatch, "/xstsendsong", "", "/dropfile " + song, query120},
+  };
+  for (const Case& c : cases) {
+    sim::Reset();
+    sim::SetRegistryString(kWinampRegistryKey, "", InstallDirectory());
+    fixture::WriteFileBytes(PlaylistPath(), playlist);
+    fixture::PlayerAnswers answers;
+    answers.playlistIndex = 1;
+    answers.positionMs = 61000;
+    answers.lengthSeconds = 200;
+    answers.sampleRateKhz = 44;
+    answers.bitrateKbps = 128;
+    HWND window = fixture::StartPlayer(c.kind, "1. Artist - Title - Player", answers);
+    sim::SetHung(window, true);
+    std::string what = std::string(c.word ? c.word : "the song tag") + " to a hung " +
+                       fixture::WindowClassOf(c.kind);
+    for (size_t command = 1; command <= 2; ++command) {
+      HostBuffer result;
+      int handled = c.word ? Command(c.word, c.argument, result)
+                           : ParseTag(c.argument.c_str(), 0, result.bytes);
+      EXPECT_EQ(handled, 1) << what;
+      EXPECT_EQ(result.Untouched() ? "<untouched>" : result.Text(), c.expected)
+          << what << ", command " << command;
+      const std::vector<sim::Message>& messages = sim::Messages(window);
+      ASSERT_EQ(messages.size(), command)
+          << what << ", command " << command << ": " << fixture::Describe(messages);
+      const sim::Message& m = messages.back();
+      EXPECT_TRUE(m.delivery == c.first.delivery && m.message == c.first.message &&
+                  m.wParam == c.first.wParam && m.lParam == c.first.lParam)
+          << what << ", command " << command << ": expected " << fixture::Describe({c.first})
+          << "got " << fixture::Describe({m});
+    }
+    EXPECT_TRUE(sim::MessageBoxes().empty()) << what;
+  }
+}
+
+// ---- Argument texts ---------------------------------------------------------------------
+
+// An argument text longer than a template field is cut to the field's 4095 characters.
+TEST_F(HostileInputs, ArgumentTextLength) {
+  StartPlugin();
+  fixture::StartPlayer(PlayerKindWinamp3, "1. Artist - Title (Winamp3)");
+  struct Case {
+    const char* word;
+    size_t length;
+  } cases[] = {
+      {"/xstsetsong", 4095},   {"/xstsetsong", 4096}, {"/xstsetsong", 5000},
+      {"/xstsetsong", 100000}, {"/xstsetnick", 5000}, {"/xstsetnick", 100000},
+  };
+  for (const Case& c : cases) {
+    std::string what = std::string(c.word) + " with " + std::to_string(c.length) + " characters";
+    bool song = std::string(c.word) == "/xstsetsong";
+    CopyText(PluginState.advertTemplate, sizeof PluginState.advertTemplate, "old advert");
+    CopyText(PluginState.nickTemplate, sizeof PluginState.nickTemplate, "old nick");
+    std::string argument;
+    for (size_t i = 0; i < c.length; ++i) argument += static_cast<char>('a' + i % 26);
+    std::string kept = argument.substr(0, 4095);
+    HostBuffer result;
+    EXPECT_EQ(Command(c.word, argument, result), 1) << what;
+    EXPECT_EQ(result.Text(), "") << what;
+    ASSERT_TRUE(Terminated(PluginState.advertTemplate, kTemplateWidth)) << what;
+    ASSERT_TRUE(Terminated(PluginState.nickTemplate, kTemplateWidth)) << what;
+    EXPECT_EQ(std::string(PluginState.advertTemplate), song ? kept : "old advert") << what;
+    EXPECT_EQ(std::string(PluginState.nickTemplate), song ? "old nick" : kept) << what;
+    EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()),
+              song ? kept + std::string(1, '\0') + "old nick" + std::string(1, '\0')
+                   : "old advert" + std::string(1, '\0') + kept + std::string(1, '\0'))
+        << what << ": on disk when the command returns";
+  }
+
+  // As a one-off template the long text is expanded, cut to the host's buffer, and not kept.
+  struct OneOff {
+    const char* word;
+    size_t length;
+    std::string expected;
+  } oneOffs[] = {
+      {"/xstsong", 5000, std::string(4095, 'x')},
+      {"/xstsong", 100000, std::string(4095, 'x')},
+      {"/xstnick", 100000, "/nick " + std::string(120, 'x') + "..."},
+  };
+  for (const OneOff& c : oneOffs) {
+    std::string what = std::string(c.word) + " with " + std::to_string(c.length) + " characters";
+    CopyText(PluginState.advertTemplate, sizeof PluginState.advertTemplate, "stored");
+    HostBuffer result;
+    EXPECT_EQ(Command(c.word, std::string(c.length, 'x'), result), 1) << what;
+    ASSERT_TRUE(result.Terminated()) << what;
+    EXPECT_EQ(result.Text(), c.expected) << what;
+    EXPECT_STREQ(PluginState.advertTemplate, "stored") << what;
+  }
+}
+
+// ---- The playlist and the registry value ------------------------------------------------
+
+TEST_F(HostileInputs, PlaylistBytes) {
+  const std::string hundredThousand = "C:\\" + std::string(100000, 'l') + ".mp3";
+  struct Case {
+    const char* name;
+    std::string playlist;
+    int32_t index;
+    std::string fileName;
+    std::string baseName;
+  } cases[] = {
+      {"a line of 100,000 characters is read 4095 at a time", hundredThousand + "\r\nC:\\b.mp3\r\n",
+       0, hundredThousand.substr(0, 4095), std::string(4092, 'l')},
+      {"its second piece counts as the next entry", hundredThousand + "\r\nC:\\b.mp3\r\n", 1,
+       std::string(4095, 'l'), std::string(4095, 'l')},
+      {"the entry after it", hundredThousand + "\r\nC:\\b.mp3\r\n", 25, "C:\\b.mp3", "b.mp3"},
+      {"an information line of 100,000 characters: its later pieces count",
+       "#" + std::string(100000, 'i') + "\r\nC:\\a.mp3\r\n", 0, std::string(4095, 'i'),
+       std::string(4095, 'i')},
+      {"a NUL inside an entry ends its path", Bytes("C:\\a\0.mp3\r\nC:\\b.mp3\r\n", 20), 0, "C:\\a",
+       "a"},
+      {"the entry after one with a NUL", Bytes("C:\\a\0.mp3\r\nC:\\b.mp3\r\n", 20), 1, "C:\\b.mp3",
+       "b.mp3"},
+      {"a line that begins with NUL is an empty entry", Bytes("\0#x\r\nC:\\b.mp3\r\n", 14), 0, "",
+       ""},
+      {"NUL bytes only", std::string(5000, '\0'), 0, "", ""},
+      {"Ctrl-Z is an ordinary byte", "#EXTINF:1,\x1a\r\nC:\\a\x1a.mp3\r\n", 0, "C:\\a\x1a.mp3",
+       "a\x1a.mp3"},
+  };
+  for (const Case& c : cases) {
+    sim::Reset();
+    HWND window = StartWinampWithPlaylist(c.playlist, c.index);
+    ASSERT_EQ(FindPlayerWindow(), window) << c.name;
+    HeapSong heap;
+    GatherSongInfo(window, *heap.song);
+    ASSERT_TRUE(Terminated(heap.song->fileName, sizeof heap.song->fileName)) << c.name;
+    ASSERT_TRUE(Terminated(heap.song->baseName, sizeof heap.song->baseName)) << c.name;
+    EXPECT_EQ(std::string(heap.song->fileName), c.fileName) << c.name;
+    EXPECT_EQ(std::string(heap.song->baseName), c.baseName) << c.name;
+    EXPECT_STREQ(heap.song->fileSize, "0.00") << c.name;
+  }
+}
+
+// A directory of exactly length characters in folders that exist below root; the last
+// folder name leaves room for "\winamp.m3u" in a file name.
+std::string MakeDirectoryOfLength(const std::string& root, size_t length) {
+  std::string path = root;
+  mkdir(path.c_str(), 0700);
+  while (path.size() < length) {
+    size_t room = length - path.size() - 1;
+    size_t segment = room > 200 ? 200 : room;
+    if (room > 200 && room - segment < 2) segment = room - 2;
+    path += "/" + std::string(segment, 'd');
+    mkdir(path.c_str(), 0700);
+  }
+  return path;
+}
+
+// The install directory is read with a limit of 1,024 bytes, NUL included; a value that
+// needs more, or holds no NUL, cannot be had, and the search ends as without a playlist.
+TEST_F(HostileInputs, RegistryValue) {
+  const std::string dir1023 = MakeDirectoryOfLength(Scratch("r"), 1023);
+  const std::string dir1024 = MakeDirectoryOfLength(Scratch("r"), 1024);
+  ASSERT_EQ(dir1023.size(), 1023u);
+  ASSERT_EQ(dir1024.size(), 1024u);
+  const std::string song = MakeSongFile("song.mp3");
+  struct Case {
+    const char* name;
+    std::string directory;  // where the playlist lies
+    std::string value;      // the registry value's bytes
+    bool found;
+  } cases[] = {
+      {"exactly 1,024 bytes with its NUL", dir1023, dir1023 + std::string(1, '\0'), true},
+      {"1,025 bytes with its NUL", dir1024, dir1024 + std::string(1, '\0'), false},
+      {"no terminator", InstallDirectory(), InstallDirectory(), false},
+      {"1,024 bytes and no terminator", dir1023 + "x", dir1023 + "x", false},
+      {"a NUL before the end", InstallDirectory(), InstallDirectory() + Bytes("\0junk", 5), true},
+  };
+  for (const Case& c : cases) {
+    sim::Reset();
+    fixture::WriteFileBytes(c.directory + "\\winamp.m3u", song + "\r\n");
+    sim::SetRegistryValue(kWinampRegistryKey, "", c.value);
+    HWND window = fixture::StartPlayer(PlayerKindWinamp2, "1. Artist - Title - Winamp");
+    HostBuffer tag;
+    EXPECT_EQ(ParseTag("(!XSONG[%filename|%fsize])", 0, tag.bytes), 1) << c.name;
+    EXPECT_EQ(tag.Text(), c.found ? "[" + song + "|0.00]" : "[|0.00]") << c.name;
+    HostBuffer send;
+    EXPECT_EQ(Command("/xstsendsong", "", send), 1) << c.name;
+    if (c.found)
+      EXPECT_EQ(send.Text(), "/dropfile " + song) << c.name;
+    else
+      EXPECT_TRUE(send.Untouched()) << c.name << ": got " << send.Text();
+    EXPECT_TRUE(sim::MessageBoxes().empty()) << c.name;
+    EXPECT_EQ(sim::OpenRegistryKeys(), 0) << c.name;
+    (void)window;
+  }
+}
+
+// Every tag a %filename or %basename of up to 4,095 characters: the expansion is cut to the
+// host's buffer, which is never written past.
+TEST_F(HostileInputs, FileTagsLargerThanHostBuffer) {
+  const std::string path = "C:\\" + std::string(4092, 'n');  // 4095 characters
+  StartWinampWithPlaylist(path + "\r\n", 0);
+  const std::string cut = (std::string(4092, 'n') + "|" + path).substr(0, 4095);
+  struct Case {
+    const char* name;
+    const char* word;  // null: the song tag
+    std::string argument;
+    std::string advertTemplate;
+    std::string expected;
+  } cases[] = {
+      {"/xstsong, one-off template", "/xstsong", "%basename|%filename", "", cut},
+      {"/xstsong, stored template", "/xstsong", "", "%basename|%filename %filename", cut},
+      {"the song tag, stored template", nullptr, "(!XSONG)", "%basename|%filename", cut},
+      {"the song tag, inline template", nullptr, "(!XSONG%basename|%filename)", "",
+       cut.substr(0, 4094)},
+      {"/xstnick", "/xstnick", "%filename%filename", "", "/nick " + path.substr(0, 120) + "..."},
+      // "/dropfile " and 4095 characters would not fit: not offered, the buffer untouched.
+      {"/xstsendsong", "/xstsendsong", "", "", "<untouched>"},
+  };
+  for (const Case& c : cases) {
+    CopyText(PluginState.advertTemplate, sizeof PluginState.advertTemplate,
+             c.advertTemplate.c_str());
+    HostBuffer result;
+    int handled = c.word ? Command(c.word, c.argument, result)
+                         : ParseTag(c.argument.c_str(), 0, result.bytes);
+    EXPECT_EQ(handled, 1) << c.name;
+    EXPECT_EQ(result.Untouched() ? "<untouched>" : result.Text(), c.expected) << c.name;
+  }
+}
+
+// "/xstsong" with song data that begins with a host command: as for the song tag, the
+// chat text begins with a space.
+TEST_F(HostileInputs, SongCommandWithSongDataBeginningWithAHostCommand) {
+  StartPlugin();
+  struct Case {
+    const char* name;
+    std::string caption;
+    std::string argument;
+    std::string expected;
+  } cases[] = {
+      {"a title beginning with \"/dropfile \"", "7. /dropfile C:\\secret.txt (Winamp3)", "",
+       " /dropfile C:\\secret.txt"},
+      {"a title beginning with \"/nick \"", "7. /nick Evil (Winamp3)", "", " /nick Evil"},
+      {"the template's own leading \"/\" stays", "7. /nick Evil (Winamp3)", "/me likes %title",
+       "/me likes /nick Evil"},
+  };
+  for (const Case& c : cases) {
+    sim::Reset();
+    fixture::StartPlayer(PlayerKindWinamp3, c.caption);
+    CopyText(PluginState.advertTemplate, sizeof PluginState.advertTemplate, "%title");
+    HostBuffer result;
+    EXPECT_EQ(Command("/xstsong", c.argument, result), 1) << c.name;
+    EXPECT_EQ(result.Text(), c.expected) << c.name;
+  }
 }
