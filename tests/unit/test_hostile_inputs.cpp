@@ -245,6 +245,19 @@ TEST_F(HostileInputs, DisplayName) {
     EXPECT_EQ(std::string(PluginState.savedNickname), c.expected) << c.name;
     EXPECT_EQ(PluginState.playerKind, PlayerKindMusicMatch) << c.name << ": the next field";
     EXPECT_EQ(sim::LiveStrings(), 0) << c.name << ": the name handed over is released";
+
+    // "/xstnick" reads the name again, with no player running as with one; "/xstoldnick"
+    // gives it back behind "/nick " within the host's buffer.
+    messenger.name = c.displayName + u"!";
+    HostBuffer nick;
+    EXPECT_EQ(Command("/xstnick", "", nick), 1) << c.name;
+    EXPECT_TRUE(nick.Untouched()) << c.name << ": no player, the buffer stays";
+    std::string refreshed = (c.expected + "!").substr(0, 2047);
+    EXPECT_EQ(std::string(PluginState.savedNickname), refreshed) << c.name << ", /xstnick";
+    HostBuffer old;
+    EXPECT_EQ(Command("/xstoldnick", "", old), 1) << c.name;
+    EXPECT_EQ(old.Text(), "/nick " + refreshed) << c.name << ", /xstoldnick";
+    EXPECT_EQ(sim::LiveStrings(), 0) << c.name << ": the names handed over are released";
   }
 }
 
@@ -384,6 +397,29 @@ TEST_F(HostileInputs, SettingsWriteThatFailsHalfWay) {
   // The next write that succeeds stores the new templates.
   EXPECT_EQ(WriteSettings(), 0);
   EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), Bytes("new advert\0new nick\0", 20));
+}
+
+// A template change is on disk when the command returns; one whose write fails half way
+// leaves the old file whole and the new template in memory.
+TEST_F(HostileInputs, TemplateChangeOnDisk) {
+  StartPlugin();
+  HostBuffer set;
+  EXPECT_EQ(Command("/xstsetsong", "Now %title", set), 1);
+  EXPECT_EQ(set.Text(), "");
+  const std::string written = Bytes("Now %title\0\0", 12);
+  EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), written) << "on disk when it returns";
+
+  sim::FailNextMove();
+  HostBuffer failed;
+  EXPECT_EQ(Command("/xstsetnick", "np %title", failed), 1);
+  EXPECT_EQ(failed.Text(), "") << "the failure is silent";
+  EXPECT_TRUE(sim::MessageBoxes().empty()) << "the failure is silent";
+  EXPECT_STREQ(PluginState.nickTemplate, "np %title") << "the new template stays in memory";
+  EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), written) << "the old file is whole";
+  EXPECT_FALSE(fixture::FileExists(ModuleDirectory() + "SongTicker.tmp"));
+  // The stop writes both.
+  EXPECT_EQ(Uninitialize(), 0);
+  EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), Bytes("Now %title\0np %title\0", 21));
 }
 
 // The tests run as root, for whom a read-only folder still takes writes: the settings file
