@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "player/player_facts.h"
+#include "player/player_messages.h"
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
 
@@ -136,6 +137,9 @@ int32_t ParseNumber(const std::string& text) {
 
 void ResetPlugin() {
   std::memset(&PluginState, 0, sizeof PluginState);
+  // The memory of a player that did not answer outlives the windows; a new window may
+  // take the old one's address.
+  ForgetSilentPlayer();
   sim::Reset();
   EmptyScratch();
   sim::SetModulePath(ModuleDirectory() + "SongTicker.dll");

@@ -47,8 +47,9 @@ std::vector<std::string> SplitParts(const uint8_t* data, size_t size, size_t par
 // A signed 32-bit number from decimal text (wrapping, so any text gives some number).
 int32_t ParseNumber(const std::string& text);
 
-// Zeroes PluginState, empties the desktop and the scratch folder, and points the module
-// path into the scratch folder (as the host's plug-in folder). Call first for every input.
+// Zeroes PluginState, forgets a player that did not answer, empties the desktop and the scratch
+// folder, and points the module path into the scratch folder (as the host's plug-in folder). Call
+// first for every input.
 void ResetPlugin();
 // What the plug-in takes for its directory after Initialize: the scratch folder and
 // "plugins\" (a Linux file name may hold the backslash).
