@@ -1,0 +1,15 @@
+// Message boxes without a person: a thread that finds each box the plug-in opens in this
+// process, prints it and presses its first button (OK for the plug-in's MB_OK boxes).
+//
+// Ordering: the box is printed before it is pressed, and MessageBoxA returns to the
+// plug-in only once it is pressed, so every box line comes before the result line of the
+// command that opened it, and none is missed: the plug-in's call cannot end while its box
+// is open.
+#pragma once
+
+void StartBoxWatcher();
+// Bracket every call into the plug-in: the watcher looks for boxes only in between.
+void BeginPluginCall();
+void EndPluginCall();
+// Boxes printed so far.
+int BoxesSeen();
