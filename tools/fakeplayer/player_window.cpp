@@ -62,6 +62,7 @@ struct PlayerState {
   std::string caption;
 };
 PlayerState player;
+WPARAM lastMark = 0;  // the last mark taken from the queue
 
 std::string BuildCaption() {
   if (player.options.fixedCaption) return player.options.caption;
@@ -213,9 +214,11 @@ LRESULT CALLBACK PlayerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       return 0;
     default:
       if (message == kMarkMessage) {
+        lastMark = wParam;
         LogLine("mark wParam=%u", static_cast<unsigned>(wParam));
         return 0;
       }
+      if (message == kLastMarkQuery) return static_cast<LRESULT>(lastMark);
       break;
   }
   return DefWindowProcA(window, message, wParam, lParam);

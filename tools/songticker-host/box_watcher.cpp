@@ -13,6 +13,8 @@ const char kDialogClass[] = "#32770";
 const DWORD kPollMs = 2;
 
 HANDLE callRunning = nullptr;  // manual-reset event, set while a plug-in call runs
+HANDLE watcher = nullptr;
+volatile LONG stopping = 0;
 volatile LONG boxesSeen = 0;
 std::vector<HWND> pressed;  // boxes already printed and pressed; only the watcher touches it
 
@@ -104,6 +106,7 @@ BOOL CALLBACK InspectTopLevel(HWND window, LPARAM) {
 DWORD WINAPI WatchBoxes(LPVOID) {
   for (;;) {
     WaitForSingleObject(callRunning, INFINITE);
+    if (stopping) return 0;
     ForgetClosedBoxes();
     EnumWindows(InspectTopLevel, 0);
     Sleep(kPollMs);
@@ -114,8 +117,16 @@ DWORD WINAPI WatchBoxes(LPVOID) {
 
 void StartBoxWatcher() {
   callRunning = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  HANDLE thread = CreateThread(nullptr, 0, WatchBoxes, nullptr, 0, nullptr);
-  if (thread) CloseHandle(thread);
+  watcher = CreateThread(nullptr, 0, WatchBoxes, nullptr, 0, nullptr);
+}
+
+void StopBoxWatcher() {
+  if (watcher == nullptr) return;
+  InterlockedExchange(&stopping, 1);
+  SetEvent(callRunning);
+  WaitForSingleObject(watcher, INFINITE);
+  CloseHandle(watcher);
+  watcher = nullptr;
 }
 
 void BeginPluginCall() { SetEvent(callRunning); }

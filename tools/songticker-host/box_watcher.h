@@ -8,6 +8,10 @@
 #pragma once
 
 void StartBoxWatcher();
+// Ends the watcher thread and waits for it. Called before the program ends, so that the
+// thread is never cut off inside a window call while the process shuts down (which can
+// leave a lock of the window system held and the exit waiting for ever).
+void StopBoxWatcher();
 // Bracket every call into the plug-in: the watcher looks for boxes only in between.
 void BeginPluginCall();
 void EndPluginCall();

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "shared/mark_message.h"
@@ -19,6 +18,7 @@ const size_t kSongTagLength = sizeof kSongTag - 1;
 const char kNickCommand[] = "/nick ";
 const char kDropfileCommand[] = "/dropfile ";
 const char* const kPlayerClasses[] = {"Winamp v1.x", "STUDIO", "MMJB:MAINWND"};
+const DWORD kMarkWaitMs = 5000;
 
 struct ResultBuffer {
   std::vector<char> bytes = std::vector<char>(kResultBufferBytes, '\xAB');
@@ -142,16 +142,34 @@ void HandleMessage(const PluginExports& plugin, const std::string& line) {
   ActOnText(message);
 }
 
+struct MarkRun {
+  WPARAM mark;
+  std::vector<HWND> windows;
+};
+
 BOOL CALLBACK PostMark(HWND window, LPARAM param) {
   char name[64] = {};
   GetClassNameA(window, name, sizeof name);
   for (const char* playerClass : kPlayerClasses) {
     if (std::strcmp(name, playerClass) == 0) {
-      std::pair<WPARAM, int>& mark = *reinterpret_cast<std::pair<WPARAM, int>*>(param);
-      if (PostMessageA(window, kMarkMessage, mark.first, 0)) ++mark.second;
+      MarkRun& run = *reinterpret_cast<MarkRun*>(param);
+      if (PostMessageA(window, kMarkMessage, run.mark, 0)) run.windows.push_back(window);
     }
   }
   return TRUE;
+}
+
+// Waits (at most kMarkWaitMs for each window) until the window has taken the mark.
+bool MarkTaken(HWND window, WPARAM mark) {
+  DWORD start = GetTickCount();
+  do {
+    DWORD_PTR last = 0;
+    if (SendMessageTimeoutA(window, kLastMarkQuery, 0, 0, SMTO_ABORTIFHUNG, kMarkWaitMs, &last) &&
+        last == mark)
+      return true;
+    Sleep(1);
+  } while (GetTickCount() - start < kMarkWaitMs);
+  return false;
 }
 
 void HandleDirective(const PluginExports& plugin, const std::string& line) {
@@ -159,9 +177,14 @@ void HandleDirective(const PluginExports& plugin, const std::string& line) {
   std::string word = line.substr(2, space == std::string::npos ? std::string::npos : space - 2);
   std::string argument = space == std::string::npos ? std::string() : line.substr(space + 1);
   if (word == "mark") {
-    std::pair<WPARAM, int> mark(static_cast<WPARAM>(std::atoi(argument.c_str())), 0);
-    EnumWindows(PostMark, reinterpret_cast<LPARAM>(&mark));
-    EmitLine("mark", argument + " windows=" + std::to_string(mark.second));
+    MarkRun run;
+    run.mark = static_cast<WPARAM>(std::atoi(argument.c_str()));
+    EnumWindows(PostMark, reinterpret_cast<LPARAM>(&run));
+    int taken = 0;
+    for (HWND window : run.windows)
+      if (MarkTaken(window, run.mark)) ++taken;
+    EmitLine("mark", argument + " windows=" + std::to_string(run.windows.size()) +
+                         " taken=" + std::to_string(taken));
   } else if (word == "name") {
     SetDisplayNameAnsi(argument);
     EmitLine("name", ReadableText(argument));

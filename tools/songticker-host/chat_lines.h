@@ -28,7 +28,8 @@ const int kResultBufferBytes = 4096;
 // message that begins with "/nick " or "/dropfile " is carried out as that host command.
 //
 // With directives on, a line that begins with "#!" is for the tests instead:
-//   #!mark N    posts the mark message with N to every player window ("mark: N windows=K")
+//   #!mark N    posts the mark N to every player window and waits until each has taken
+//               it from its queue ("mark: N windows=K taken=T"; see shared/mark_message.h)
 //   #!name TEXT makes TEXT (ANSI) the display name, as if the user changed it elsewhere
 //   #!notify    calls ReceiveNotify(1, 2, 3, 4) and prints "notify: RESULT"
 //   #!reads     prints "reads: N", how often the plug-in has asked for the display name

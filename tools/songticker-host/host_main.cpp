@@ -169,5 +169,6 @@ int main() {
   int stopped = plugin.uninitialize();
   EndPluginCall();
   EmitLine("uninitialize", std::to_string(stopped));
+  StopBoxWatcher();
   return status;
 }
