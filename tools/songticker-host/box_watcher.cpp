@@ -46,9 +46,12 @@ BOOL CALLBACK ReadControl(HWND control, LPARAM param) {
   std::string kind = ClassOf(control);
   if (lstrcmpiA(kind.c_str(), "Static") == 0) {
     LONG style = GetWindowLongA(control, GWL_STYLE);
-    if ((style & SS_TYPEMASK) == SS_ICON)
-      box.icon = true;
-    else if (box.text.empty())
+    // The icon control is there in every box; it holds an icon only when the style asked.
+    if ((style & SS_TYPEMASK) == SS_ICON) {
+      DWORD_PTR icon = 0;
+      if (SendMessageTimeoutA(control, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 1000, &icon) && icon)
+        box.icon = true;
+    } else if (box.text.empty())
       box.text = WindowText(control);
   } else if (lstrcmpiA(kind.c_str(), "Button") == 0) {
     box.buttons.push_back(WindowText(control));

@@ -1,5 +1,7 @@
 // Message boxes without a person: a thread that finds each box the plug-in opens in this
 // process, prints it and presses its first button (OK for the plug-in's MB_OK boxes).
+// Its line: box: caption="CAPTION" text="TEXT" buttons=LABEL[,LABEL...][ icon=yes], the
+// texts with line feeds as \n; "icon=yes" only when the box shows an icon.
 //
 // Ordering: the box is printed before it is pressed, and MessageBoxA returns to the
 // plug-in only once it is pressed, so every box line comes before the result line of the
