@@ -59,7 +59,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   char caption[1200] = {};
   GetWindowTextA(window, caption, sizeof caption);
   LogLine("ready: kind=%s class=\"%s\" caption=\"%s\"", kKindNames[options.kind],
-          PlayerClassName(options.kind), caption);
+          WindowClassName(options), caption);
 
   // No TranslateMessage: a posted WM_KEYDOWN must not grow a second WM_CHAR.
   MSG message;

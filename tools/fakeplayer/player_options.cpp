@@ -71,6 +71,10 @@ bool ParsePlayerOptions(PlayerOptions& options, std::string& error) {
       options.registerDirectory = true;
       continue;
     }
+    if (arg == "--activate") {
+      options.activate = true;
+      continue;
+    }
     if (!hasValue) {
       error = "option " + arg + " is not known or lacks its value";
       return false;
@@ -105,6 +109,7 @@ bool ParsePlayerOptions(PlayerOptions& options, std::string& error) {
     } else if (arg == "--position-ms") {
       options.positionMs = std::atoi(value.c_str());
     } else if (arg == "--length-s") {
+      options.fixedLength = true;
       options.lengthSeconds = std::atoi(value.c_str());
     } else if (arg == "--khz") {
       options.khz = std::atoi(value.c_str());
@@ -116,6 +121,8 @@ bool ParsePlayerOptions(PlayerOptions& options, std::string& error) {
       options.hangAfterMs = std::atoi(value.c_str());
     } else if (arg == "--hang-file") {
       options.hangFile = value;
+    } else if (arg == "--class") {
+      options.windowClass = value;
     } else {
       error = "unknown option " + arg;
       return false;

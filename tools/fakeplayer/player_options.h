@@ -15,6 +15,9 @@
 //     --log FILE            append a line for every message received, written at once
 //     --hang-after-ms N     stop answering N ms after start (the thread sleeps 10 min)
 //     --hang-file FILE      stop answering as soon as FILE exists (checked every 50 ms)
+//     --class NAME          a window of this class instead of the player's (a bystander
+//                           window that the plug-in does not look for)
+//     --activate            take the foreground at start (else shown without activation)
 #pragma once
 
 #include <string>
@@ -38,12 +41,15 @@ struct PlayerOptions {
   std::string directory;
   bool registerDirectory = false;
   int positionMs = 83000;
-  int lengthSeconds = -1;  // -1: the current entry's own length
+  bool fixedLength = false;  // false: the current entry's own length
+  int lengthSeconds = 0;
   int khz = 44;
   int kbps = 128;
   std::string logPath;
   int hangAfterMs = -1;  // -1: never
   std::string hangFile;
+  std::string windowClass;  // empty: the kind's own class
+  bool activate = false;
 };
 
 // Reads the process's command line. False, with a message in error, when it is not

@@ -140,7 +140,7 @@ Action KeyDownAction(WPARAM key) {
 }
 
 int32_t CurrentLength() {
-  if (player.options.lengthSeconds >= 0) return player.options.lengthSeconds;
+  if (player.options.fixedLength) return player.options.lengthSeconds;
   return player.options.entries[static_cast<size_t>(player.index)].seconds;
 }
 
@@ -238,6 +238,10 @@ const char* PlayerClassName(FakePlayerKind kind) {
   return "";
 }
 
+const char* WindowClassName(const PlayerOptions& options) {
+  return options.windowClass.empty() ? PlayerClassName(options.kind) : options.windowClass.c_str();
+}
+
 HWND CreatePlayerWindow(HINSTANCE instance, const PlayerOptions& options) {
   player.options = options;
   player.index = options.index;
@@ -246,14 +250,19 @@ HWND CreatePlayerWindow(HINSTANCE instance, const PlayerOptions& options) {
   windowClass.hInstance = instance;
   windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  windowClass.lpszClassName = PlayerClassName(options.kind);
+  windowClass.lpszClassName = WindowClassName(player.options);
   if (!RegisterClassA(&windowClass)) return nullptr;
   player.caption = BuildCaption();
   HWND window =
       CreateWindowExA(0, windowClass.lpszClassName, player.caption.c_str(), WS_OVERLAPPEDWINDOW,
                       CW_USEDEFAULT, CW_USEDEFAULT, 360, 120, nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return nullptr;
-  ShowWindow(window, SW_SHOWNOACTIVATE);
+  if (options.activate) {
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+  } else {
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+  }
   if (options.hangAfterMs >= 0)
     SetTimer(window, kHangTimer, static_cast<UINT>(options.hangAfterMs), nullptr);
   if (!options.hangFile.empty()) SetTimer(window, kHangFileTimer, kHangFilePollMs, nullptr);

@@ -23,5 +23,7 @@
 
 // The window class of the kind.
 const char* PlayerClassName(FakePlayerKind kind);
+// The class the window gets: --class when given, else the kind's.
+const char* WindowClassName(const PlayerOptions& options);
 // Registers the class and opens the window, shown. Null when that fails.
 HWND CreatePlayerWindow(HINSTANCE instance, const PlayerOptions& options);
