@@ -12,8 +12,10 @@
 //     --require-all        a missing export is an error (else only ParseTag and the two
 //                          lifecycle exports are required)
 //
-// Standard input from a terminal gets a "> " prompt; otherwise the lines are read as a
-// script. At the end of input it calls Uninitialize and prints "uninitialize: STATUS".
+// Standard input from a terminal gets a "> " prompt (end the input with Ctrl+Z and Enter,
+// or Ctrl+C, which lets the line in progress finish);
+// otherwise the lines are read as a script. At the end of input it calls Uninitialize and
+// prints "uninitialize: STATUS".
 #include <windows.h>
 
 #include <shellapi.h>
@@ -123,6 +125,28 @@ class LineReader {
   DWORD filled_ = 0;
 };
 
+// One line at a time reaches the plug-in; Ctrl+C at the console waits for the line in
+// progress, then stops the plug-in as the end of input does.
+CRITICAL_SECTION lineLock;
+const PluginExports* stopPlugin = nullptr;
+
+int StopPlugin(const PluginExports& plugin) {
+  BeginPluginCall();
+  int stopped = plugin.uninitialize();
+  EndPluginCall();
+  EmitLine("uninitialize", std::to_string(stopped));
+  StopBoxWatcher();
+  return stopped;
+}
+
+BOOL WINAPI OnConsoleBreak(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  EnterCriticalSection(&lineLock);  // held until the process ends
+  EmitRaw("\n");
+  StopPlugin(*stopPlugin);
+  ExitProcess(0);
+}
+
 }  // namespace
 
 int main() {
@@ -154,21 +178,25 @@ int main() {
   } else {
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     bool interactive = GetFileType(input) == FILE_TYPE_CHAR;
+    InitializeCriticalSection(&lineLock);
+    stopPlugin = &plugin;
+    if (interactive) SetConsoleCtrlHandler(OnConsoleBreak, TRUE);
     LineReader reader(input);
     std::string line;
     for (;;) {
       if (interactive) EmitRaw("> ");
       if (!reader.Next(line)) break;
+      // At the console, Ctrl+Z then Enter ends the input, as for the C runtime.
+      if (interactive && !line.empty() && line[0] == '\x1a') break;
+      EnterCriticalSection(&lineLock);
       if (options.echo) EmitRaw("> " + ReadableText(line) + "\n");
       HandleChatLine(plugin, line, options.directives);
+      LeaveCriticalSection(&lineLock);
     }
     if (interactive) EmitRaw("\n");
   }
 
-  BeginPluginCall();
-  int stopped = plugin.uninitialize();
-  EndPluginCall();
-  EmitLine("uninitialize", std::to_string(stopped));
-  StopBoxWatcher();
+  if (!options.publish) EnterCriticalSection(&lineLock);
+  StopPlugin(plugin);
   return status;
 }
