@@ -46,8 +46,9 @@ def readable(text):
 
 
 def readable_box(text):
-    """Box text as songticker-host prints it: a line feed as \\n."""
-    return readable(text.replace("\n", "\0")).replace("^@", "\\n")
+    """Box text as songticker-host prints it: a line feed as \\n, other control bytes in
+    caret notation."""
+    return "\\n".join(readable(part) for part in text.split("\n"))
 
 
 class Results:
