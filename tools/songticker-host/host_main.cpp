@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/ansi_text.h"
 #include "songticker-host/box_watcher.h"
 #include "songticker-host/catalogue.h"
 #include "songticker-host/chat_lines.h"
@@ -44,15 +45,6 @@ struct HostOptions {
   bool directives = false;
   bool requireAll = false;
 };
-
-std::string Ansi(const wchar_t* text) {
-  int size = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return std::string();
-  std::string out(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text, -1, &out[0], size, nullptr, nullptr);
-  out.resize(static_cast<size_t>(size - 1));
-  return out;
-}
 
 void Usage() {
   std::fprintf(stderr,
