@@ -697,7 +697,7 @@ TEST_F(HostileInputs, RegistryValue) {
     sim::Reset();
     fixture::WriteFileBytes(c.directory + "\\winamp.m3u", song + "\r\n");
     sim::SetRegistryValue(kWinampRegistryKey, "", c.value);
-    HWND window = fixture::StartPlayer(PlayerKindWinamp2, "1. Artist - Title - Winamp");
+    fixture::StartPlayer(PlayerKindWinamp2, "1. Artist - Title - Winamp");
     HostBuffer tag;
     EXPECT_EQ(ParseTag("(!XSONG[%filename|%fsize])", 0, tag.bytes), 1) << c.name;
     EXPECT_EQ(tag.Text(), c.found ? "[" + song + "|0.00]" : "[|0.00]") << c.name;
@@ -709,7 +709,6 @@ TEST_F(HostileInputs, RegistryValue) {
       EXPECT_TRUE(send.Untouched()) << c.name << ": got " << send.Text();
     EXPECT_TRUE(sim::MessageBoxes().empty()) << c.name;
     EXPECT_EQ(sim::OpenRegistryKeys(), 0) << c.name;
-    (void)window;
   }
 }
 
