@@ -123,10 +123,12 @@ void ExpandSongTemplate(const char* songTemplate, char* output, size_t outputSiz
 
   size_t templateLength = std::strlen(songTemplate);
   char* copy = static_cast<char*>(std::malloc(templateLength + 2));
-  output[0] = '\0';
-  if (copy == nullptr) return;
-  std::memcpy(copy, songTemplate, templateLength);
-  copy[templateLength] = ' ';  // every '%' has a space after it
+  if (copy == nullptr) {
+    output[0] = '\0';
+    return;
+  }
+  std::memcpy(copy, songTemplate, templateLength);  // before output, which may be the same
+  copy[templateLength] = ' ';                       // every '%' has a space after it
   copy[templateLength + 1] = '\0';
 
   SongText out = {output, outputSize, 0, 0, false};

@@ -1,3 +1,145 @@
 #include "plugin/settings_file.h"
 
+#include <cstring>
+#include <string>
+
+#include "plugin/host_interface.h"
 #include "support/plugin_fixture.h"
+
+namespace {
+
+const std::string kDefault = "Currently Playing: %songname";
+
+std::string Bytes(const char* text, size_t length) { return std::string(text, length); }
+
+class SettingsFileTest : public PluginTest {
+ protected:
+  void SetUp() override {
+    PluginTest::SetUp();
+    ASSERT_LT(ModuleDirectory().size(), 200u);
+    std::strcpy(PluginState.moduleDirectory, ModuleDirectory().c_str());
+  }
+};
+
+struct ReadCase {
+  const char* name;
+  std::string file;
+  std::string advert;
+  std::string nick;
+};
+
+TEST_F(SettingsFileTest, ReadGivesEachTemplateOrItsDefault) {
+  const ReadCase cases[] = {
+      {"two strings", Bytes("abc\0def\0", 8), "abc", "def"},
+      {"two empty strings", Bytes("\0\0", 2), kDefault, kDefault},
+      {"first string only", Bytes("abc\0", 4), "abc", kDefault},
+      {"empty first string", Bytes("\0xyz\0", 5), kDefault, "xyz"},
+      {"empty file", "", kDefault, kDefault},
+      {"bytes after the second terminator", Bytes("a\0b\0junk\0more", 14), "a", "b"},
+      {"second string without terminator", Bytes("a\0bc", 4), "a", "bc"},
+  };
+  for (const ReadCase& c : cases) {
+    fixture::WriteFileBytes(SettingsPath(), c.file);
+    std::memset(PluginState.advertTemplate, 'X', sizeof PluginState.advertTemplate);
+    std::memset(PluginState.nickTemplate, 'X', sizeof PluginState.nickTemplate);
+    ReadSettings();
+    EXPECT_EQ(PluginState.advertTemplate, c.advert) << c.name;
+    EXPECT_EQ(PluginState.nickTemplate, c.nick) << c.name;
+  }
+}
+
+TEST_F(SettingsFileTest, MissingFileLeavesTemplatesAsTheyWere) {
+  std::strcpy(PluginState.advertTemplate, "kept advert");
+  PluginState.nickTemplate[0] = '\0';
+  ReadSettings();
+  EXPECT_STREQ(PluginState.advertTemplate, "kept advert");
+  EXPECT_STREQ(PluginState.nickTemplate, "") << "no default without a file";
+}
+
+struct WriteCase {
+  const char* name;
+  const char* advert;
+  const char* nick;
+  std::string bytes;
+};
+
+TEST_F(SettingsFileTest, WriteStoresBothTemplatesWithTerminators) {
+  const WriteCase cases[] = {
+      {"ab and abcdef", "ab", "abcdef", Bytes("ab\0abcdef\0", 10)},
+      {"both empty", "", "", Bytes("\0\0", 2)},
+  };
+  for (const WriteCase& c : cases) {
+    std::strcpy(PluginState.advertTemplate, c.advert);
+    std::strcpy(PluginState.nickTemplate, c.nick);
+    EXPECT_EQ(WriteSettings(), 0) << c.name;
+    EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), c.bytes) << c.name;
+    EXPECT_FALSE(fixture::FileExists(ModuleDirectory() + "SongTicker.tmp")) << c.name;
+  }
+}
+
+// Templates longer than the first 260 bytes of the file come back whole after a restart.
+TEST_F(SettingsFileTest, LongTemplatesSurviveARoundTrip) {
+  const size_t lengths[][2] = {{300, 4095}, {4095, 4095}, {4095, 1}, {129, 129}, {258, 1}};
+  for (const auto& pair : lengths) {
+    std::string advert(pair[0], 'a'), nick(pair[1], 'n');
+    advert[0] = 'A';
+    nick.back() = 'N';
+    std::strcpy(PluginState.advertTemplate, advert.c_str());
+    std::strcpy(PluginState.nickTemplate, nick.c_str());
+    ASSERT_EQ(WriteSettings(), 0);
+    std::memset(PluginState.advertTemplate, 0, sizeof PluginState.advertTemplate);
+    std::memset(PluginState.nickTemplate, 0, sizeof PluginState.nickTemplate);
+    ReadSettings();
+    EXPECT_EQ(PluginState.advertTemplate, advert) << pair[0] << "+" << pair[1];
+    EXPECT_EQ(PluginState.nickTemplate, nick) << pair[0] << "+" << pair[1];
+  }
+}
+
+// A file with no terminator in what is read gives the text cut to the field and the
+// default nick template; reading never goes past the buffer.
+TEST_F(SettingsFileTest, UnterminatedFileIsCutToTheField) {
+  fixture::WriteFileBytes(SettingsPath(), std::string(9000, 'z'));
+  ReadSettings();
+  EXPECT_EQ(std::string(PluginState.advertTemplate), std::string(4095, 'z'));
+  EXPECT_EQ(PluginState.nickTemplate, kDefault);
+}
+
+// The new file replaces the old one only once it is complete.
+TEST_F(SettingsFileTest, FailedReplaceKeepsTheOldFile) {
+  const std::string old = Bytes("old\0file\0", 9);
+  fixture::WriteFileBytes(SettingsPath(), old);
+  std::strcpy(PluginState.advertTemplate, "new");
+  std::strcpy(PluginState.nickTemplate, "nick");
+  sim::FailNextMove();
+  EXPECT_EQ(WriteSettings(), -1);
+  EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), old);
+  EXPECT_FALSE(fixture::FileExists(ModuleDirectory() + "SongTicker.tmp"));
+}
+
+TEST_F(SettingsFileTest, UnwritableFolderWritesNothingAndReportsZero) {
+  std::strcpy(PluginState.moduleDirectory, Scratch("missing/folder\\").c_str());
+  std::strcpy(PluginState.advertTemplate, "a");
+  EXPECT_EQ(WriteSettings(), 0);
+  EXPECT_FALSE(fixture::FileExists(Scratch("missing")));
+}
+
+// The settings path is built in a 260-byte buffer: a directory of 245 characters leaves
+// room for the name and its terminator, one of 246 does not.
+TEST_F(SettingsFileTest, DirectoryLengthBound) {
+  std::string base = Scratch("");
+  for (size_t length : {245u, 246u}) {
+    std::string directory = base + std::string(length - base.size() - 1, 'd') + "\\";
+    ASSERT_EQ(directory.size(), length);
+    std::strcpy(PluginState.moduleDirectory, directory.c_str());
+    std::strcpy(PluginState.advertTemplate, "bound");
+    std::strcpy(PluginState.nickTemplate, "bound");
+    EXPECT_EQ(WriteSettings(), 0) << length;
+    bool written = fixture::FileExists(directory + "SongTicker.dat");
+    EXPECT_EQ(written, length == 245) << length;
+    PluginState.advertTemplate[0] = '\0';
+    ReadSettings();
+    EXPECT_STREQ(PluginState.advertTemplate, length == 245 ? "bound" : "") << length;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include <cstring>
+#include <string>
+
+#include "player/player_window.h"
+#include "plugin/host_interface.h"
+#include "songtext/song_template.h"
+#include "support/plugin_fixture.h"
+
+namespace {
+
+class ExpandSongTemplateTest : public PluginTest {
+ protected:
+  // A Winamp 3.x window playing artist "Artist", title "Song", at 1:23 of 4:05, 44 kHz,
+  // 128 kbps.
+  HWND StartSong(const std::string& artist = "Artist", const std::string& title = "Song") {
+    fixture::PlayerAnswers answers;
+    answers.positionMs = 83000;
+    answers.lengthSeconds = 245;
+    answers.sampleRateKhz = 44;
+    answers.bitrateKbps = 128;
+    std::string caption = "1. " + artist + (artist.empty() ? "" : " - ") + title + " (Winamp3)";
+    fixture::StartPlayer(PlayerKindWinamp3, caption, answers);
+    return FindPlayerWindow();
+  }
+
+  std::string Expand(const std::string& songTemplate, SongTextUse use = SongTextChat,
+                     size_t size = kHostResultCapacity) {
+    std::string output(size, '\xAB');
+    ExpandSongTemplate(songTemplate.c_str(), &output[0], size, window_, use);
+    size_t end = output.find('\0');
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "no terminator within " << size << " bytes for \"" << songTemplate << "\"";
+      return output;
+    }
+    return output.substr(0, end);
+  }
+
+  HWND window_ = nullptr;
+};
+
+struct ExpandCase {
+  const char* songTemplate;
+  const char* expected;
+};
+
+TEST_F(ExpandSongTemplateTest, TagsAndTheTextAroundThem) {
+  window_ = StartSong();
+  const ExpandCase cases[] = {
+      {"Listening to %songname (%elapsed of %length)", "Listening to Artist - Song (1:23 of 4:05)"},
+      {"no tags at all", "no tags at all"},
+      {"", ""},
+      {"  spaces kept  ", "  spaces kept  "},
+      {"%artist, %title.", "Artist, Song."},
+      {"%titles", "Songs"},
+      {"%ARTIST %Artist %aRtIsT", "Artist Artist Artist"},
+      {"%art", "%art"},
+      {"%% and 50% off", "% and 50% off"},
+      {"trailing %", "trailing %"},
+      {"%", "%"},
+      {"%%artist", "%artist"},
+      {"%artist%title", "Artist%title"},
+      {"%artist-%title", "Artist-Song"},
+      {"%x%artist", "%x%artist"},
+      {"%artist\n%title\t%length", "Artist\nSong\t4:05"},
+      {"%khz kHz %kbit kbps", "44 kHz 128 kbps"},
+      {"[%filename|%basename|%fsize]", "[||]"},
+      {"%songname%%", "Artist - Song%%"},
+      {"%length)", "4:05)"},
+      {"100%%", "100%"},
+      {"%%%artist", "%%artist"},
+  };
+  for (const ExpandCase& c : cases)
+    EXPECT_EQ(Expand(c.songTemplate), c.expected) << "template \"" << c.songTemplate << "\"";
+}
+
+TEST_F(ExpandSongTemplateTest, SongTextIsNeverScannedAgain) {
+  window_ = StartSong("50% %title", "%artist");
+  EXPECT_EQ(Expand("%artist / %title"), "50% %title / %artist");
+}
+
+TEST_F(ExpandSongTemplateTest, SongNameWithoutArtist) {
+  window_ = StartSong("", "Lonely Title");
+  EXPECT_EQ(Expand("%songname"), " - Lonely Title");
+}
+
+TEST_F(ExpandSongTemplateTest, OutputMayBeTheTemplatesOwnBuffer) {
+  window_ = StartSong();
+  char buffer[kHostResultCapacity] = "%artist plays %title";
+  ExpandSongTemplate(buffer, buffer, sizeof buffer, window_, SongTextChat);
+  EXPECT_STREQ(buffer, "Artist plays Song");
+}
+
+// A song field that would start the chat text with '/' gets a space before it, so the host
+// never runs it as "/nick " or "/dropfile "; the template's own '/' stays.
+TEST_F(ExpandSongTemplateTest, ChatTextNeverStartsWithASlashFromASong) {
+  struct SlashCase {
+    const char* title;
+    const char* songTemplate;
+    SongTextUse use;
+    const char* expected;
+  };
+  const SlashCase cases[] = {
+      {"/dropfile C:\\secret.txt", "%title", SongTextChat, " /dropfile C:\\secret.txt"},
+      {"/nick owned", "%title", SongTextChat, " /nick owned"},
+      {"/nick owned", "%title", SongTextNick, "/nick owned"},
+      {"/nick owned", "%artist%title", SongTextChat, "%title"},
+      {"Song", "/me hears %title", SongTextChat, "/me hears Song"},
+      {"/x", "/%title", SongTextChat, "//x"},
+      {"/x", "%%%title", SongTextChat, "%%title"},
+      {"/x", " %title", SongTextChat, " /x"},
+  };
+  for (const SlashCase& c : cases) {
+    sim::Reset();
+    fixture::StartPlayer(PlayerKindWinamp3, std::string("1. ") + c.title + " (Winamp3)");
+    window_ = FindPlayerWindow();
+    EXPECT_EQ(Expand(c.songTemplate, c.use), c.expected)
+        << "title \"" << c.title << "\", template \"" << c.songTemplate << "\"";
+  }
+}
+
+// The output is cut to its capacity, terminator included, whatever the tags add; the bytes
+// after the terminator stay as they were.
+TEST_F(ExpandSongTemplateTest, OutputIsCutToItsCapacity) {
+  window_ = StartSong("a", std::string(639, 't'));
+  struct BoundCase {
+    std::string songTemplate;
+    size_t size;
+    size_t expectedLength;
+  };
+  const BoundCase cases[] = {
+      {std::string(4095, 'x'), 4096, 4095},
+      {std::string(4096, 'x'), 4096, 4095},
+      {std::string(200, 'x'), 8, 7},
+      {"%title %title %title %title %title %title %title", 4096, 4095},
+      {"%title", 640, 639},
+      {"%title", 639, 638},
+      {"%title", 1, 0},
+  };
+  for (const BoundCase& c : cases) {
+    std::string output(c.size + 16, '\xAB');
+    ExpandSongTemplate(c.songTemplate.c_str(), &output[0], c.size, window_, SongTextChat);
+    EXPECT_EQ(std::strlen(output.c_str()), c.expectedLength)
+        << "template of " << c.songTemplate.size() << " into " << c.size;
+    EXPECT_EQ(output.substr(c.size), std::string(16, '\xAB'))
+        << "written past " << c.size << " bytes";
+  }
+}
+
+TEST_F(ExpandSongTemplateTest, SlashGuardStaysWithinTheCapacity) {
+  sim::Reset();
+  fixture::StartPlayer(PlayerKindWinamp3, "1. /" + std::string(600, 'n') + " (Winamp3)");
+  window_ = FindPlayerWindow();
+  std::string output(20, '\xAB');
+  ExpandSongTemplate("%title", &output[0], 10, window_, SongTextChat);
+  EXPECT_EQ(std::string(output.c_str()), " /nnnnnnn");
+  EXPECT_EQ(output.substr(10), std::string(10, '\xAB'));
+}
+
+}  // namespace

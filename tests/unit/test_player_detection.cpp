@@ -1,0 +1,225 @@
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "player/player_facts.h"
+#include "player/player_window.h"
+#include "support/plugin_fixture.h"
+
+namespace {
+
+using PlayerDetectionTest = PluginTest;
+
+struct SearchCase {
+  const char* name;
+  std::vector<PlayerKind> running;
+  PlayerKind found;
+};
+
+TEST_F(PlayerDetectionTest, FindsPlayersInTheirOrder) {
+  const SearchCase cases[] = {
+      {"Winamp 2.x alone", {PlayerKindWinamp2}, PlayerKindWinamp2},
+      {"Winamp 3.x alone", {PlayerKindWinamp3}, PlayerKindWinamp3},
+      {"MusicMatch alone", {PlayerKindMusicMatch}, PlayerKindMusicMatch},
+      {"Winamp 2.x and 3.x", {PlayerKindWinamp2, PlayerKindWinamp3}, PlayerKindWinamp3},
+      {"MusicMatch and Winamp 2.x", {PlayerKindMusicMatch, PlayerKindWinamp2}, PlayerKindWinamp2},
+      {"all three",
+       {PlayerKindMusicMatch, PlayerKindWinamp2, PlayerKindWinamp3},
+       PlayerKindWinamp3},
+  };
+  for (const SearchCase& c : cases) {
+    sim::Reset();
+    PluginState.playerKind = PlayerKindNone;
+    HWND expected = nullptr;
+    for (PlayerKind kind : c.running) {
+      HWND window = fixture::StartPlayer(kind, "1. A - B");
+      if (kind == c.found) expected = window;
+    }
+    EXPECT_EQ(FindPlayerWindow(), expected) << c.name;
+    EXPECT_EQ(PluginState.playerKind, c.found) << c.name;
+  }
+}
+
+TEST_F(PlayerDetectionTest, NoPlayerKeepsTheEarlierKind) {
+  EXPECT_EQ(FindPlayerWindow(), nullptr);
+  EXPECT_EQ(PluginState.playerKind, PlayerKindNone);
+  HWND window = fixture::StartPlayer(PlayerKindMusicMatch, "'x' by y");
+  EXPECT_EQ(FindPlayerWindow(), window);
+  sim::DestroyTopWindow(window);
+  EXPECT_EQ(FindPlayerWindow(), nullptr);
+  EXPECT_EQ(PluginState.playerKind, PlayerKindMusicMatch);
+}
+
+struct TitleCase {
+  PlayerKind kind;
+  const char* caption;
+  const char* title;
+};
+
+TEST_F(PlayerDetectionTest, ReadPlayerTitleCutsThePlayersSuffix) {
+  const TitleCase cases[] = {
+      {PlayerKindWinamp2, "12. Artist Name - Song Name - Winamp", "12. Artist Name - Song Name"},
+      {PlayerKindWinamp3, "Artist - Song (Player)", "Artist - Song"},
+      {PlayerKindWinamp3, "A (x) - B (Winamp3)", "A (x) - B"},
+      {PlayerKindMusicMatch, "'Song' by Artist - MusicMatch", "'Song' by Artist"},
+      {PlayerKindNone, "a - b", "a"},
+      {PlayerKindWinamp2, "-only separator first", "-only separator first"},
+      {PlayerKindWinamp2, "no separator", "no separator"},
+      {PlayerKindWinamp3, "dash - but no paren", "dash - but no paren"},
+      {PlayerKindWinamp2, "", ""},
+      {PlayerKindWinamp2, "x-", ""},
+  };
+  for (const TitleCase& c : cases) {
+    sim::Reset();
+    PluginState.playerKind = c.kind;
+    HWND window = sim::CreateTopWindow("any", c.caption);
+    char buffer[1200];
+    std::memset(buffer, 0, sizeof buffer);
+    ReadPlayerTitle(window, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, c.title) << "kind " << c.kind << ", caption \"" << c.caption << "\"";
+  }
+}
+
+TEST_F(PlayerDetectionTest, TitleSeparatorFollowsTheKind) {
+  const std::pair<PlayerKind, char> cases[] = {{PlayerKindNone, '-'},
+                                               {PlayerKindWinamp2, '-'},
+                                               {PlayerKindWinamp3, '('},
+                                               {PlayerKindMusicMatch, '-'}};
+  for (const auto& c : cases) {
+    PluginState.playerKind = c.first;
+    EXPECT_EQ(TitleSeparator(), c.second) << "kind " << c.first;
+  }
+}
+
+struct SplitCase {
+  const char* caption;
+  std::string artist;
+  std::string title;
+};
+
+TEST_F(PlayerDetectionTest, WinampCaptionSplit) {
+  const SplitCase cases[] = {
+      {"12. Artist Name - Song Name", "Artist Name", "Song Name"},
+      {"7. Song Name", "", "Song Name"},
+      {"12. AB-CD - Song", "A", "D - Song"},
+      {"no dot - here", "", ""},
+      {"1.xArtistyzTitle", "", "ArtistyzTitle"},
+      {"1.xArtist-zTitle", "Artis", "Title"},
+      {"end.", "", ""},
+      {"end. ", "", ""},
+      {"1. -x", "", ""},
+      {"1. a-", "", ""},
+      {"1. ab -", "ab", ""},
+      {"1. ab - ", "ab", ""},
+      {"", "", ""},
+  };
+  for (const SplitCase& c : cases) {
+    SongInfo song = {};
+    SplitWinampCaption(c.caption, song);
+    EXPECT_EQ(song.artist, c.artist) << "caption \"" << c.caption << "\"";
+    EXPECT_EQ(song.title, c.title) << "caption \"" << c.caption << "\"";
+  }
+}
+
+TEST_F(PlayerDetectionTest, MusicMatchCaptionSplit) {
+  const SplitCase cases[] = {
+      {"'Song Name' by Artist Name", "Artist Name", "Song Name"},
+      {"'Baby Love' by The Band", "Love' by The Band", ""},
+      {"Song without the word", "", "Song without the word"},
+      {"by the start", "the start", ""},
+      {"'ab' by", "", "ab"},
+      {"xyzwby", "", "y"},
+      {"", "", ""},
+  };
+  for (const SplitCase& c : cases) {
+    SongInfo song = {};
+    SplitMusicMatchCaption(c.caption, song);
+    EXPECT_EQ(song.artist, c.artist) << "caption \"" << c.caption << "\"";
+    EXPECT_EQ(song.title, c.title) << "caption \"" << c.caption << "\"";
+  }
+}
+
+TEST_F(PlayerDetectionTest, LongCaptionPiecesAreCutToTheirFields) {
+  std::string artist(700, 'a'), title(800, 't');
+  SongInfo song = {};
+  SplitWinampCaption(("1. " + artist + " - " + title).c_str(), song);
+  EXPECT_EQ(std::string(song.artist), artist.substr(0, kArtistWidth - 1));
+  EXPECT_EQ(std::string(song.title), title.substr(0, kTitleWidth - 1));
+}
+
+struct StatusCase {
+  int32_t positionMs, lengthSeconds, sampleRate, bitrate;
+  const char* elapsed;
+  const char* length;
+  const char* khz;
+  const char* kbit;
+};
+
+TEST_F(PlayerDetectionTest, StatusAnswersAreFormatted) {
+  const StatusCase cases[] = {
+      {245000, 245, 44, 128, "4:05", "4:05", "44", "128"},
+      {0, 3725, 48, 320, "0:00", "62:05", "48", "320"},
+      {-1, -1, -1, -1, "0:00", "0:-01", "-1", "-1"},
+      {999, 59, 0, 0, "0:00", "0:59", "0", "0"},
+      {-61000, -61, 22, 64, "-1:-01", "-1:-01", "22", "64"},
+      {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MAX, "35791:23", "35791394:07", "-2147483648",
+       "2147483647"},
+  };
+  for (const StatusCase& c : cases) {
+    sim::Reset();
+    fixture::PlayerAnswers answers;
+    answers.positionMs = c.positionMs;
+    answers.lengthSeconds = c.lengthSeconds;
+    answers.sampleRateKhz = c.sampleRate;
+    answers.bitrateKbps = c.bitrate;
+    fixture::StartPlayer(PlayerKindWinamp3, "1. A - B (Winamp3)", answers);
+    HWND window = FindPlayerWindow();
+    SongInfo song;
+    GatherSongInfo(window, song);
+    EXPECT_STREQ(song.elapsed, c.elapsed) << "position " << c.positionMs;
+    EXPECT_STREQ(song.length, c.length) << "length " << c.lengthSeconds;
+    EXPECT_STREQ(song.sampleRate, c.khz);
+    EXPECT_STREQ(song.bitrate, c.kbit);
+  }
+}
+
+// The caption is cut by the player's own rule and the four queries go to whatever window
+// was found, in a fixed order.
+TEST_F(PlayerDetectionTest, GatherSongInfoForEachKind) {
+  struct KindCase {
+    PlayerKind kind;
+    const char* caption;
+    const char* artist;
+    const char* title;
+  };
+  const KindCase cases[] = {
+      {PlayerKindWinamp3, "3. Art - Tune (Winamp3)", "Art", "Tune"},
+      {PlayerKindMusicMatch, "'Tune' by Art - MusicMatch", "Art", "Tune"},
+  };
+  const sim::Message queries[] = {{sim::Delivery::Sent, WM_USER, 0, kQueryPosition},
+                                  {sim::Delivery::Sent, WM_USER, 1, kQueryPosition},
+                                  {sim::Delivery::Sent, WM_USER, 0, kQueryRates},
+                                  {sim::Delivery::Sent, WM_USER, 1, kQueryRates}};
+  for (const KindCase& c : cases) {
+    sim::Reset();
+    HWND window = fixture::StartPlayer(c.kind, c.caption);
+    ASSERT_EQ(FindPlayerWindow(), window);
+    SongInfo song;
+    std::memset(&song, 'X', sizeof song);
+    GatherSongInfo(window, song);
+    EXPECT_STREQ(song.artist, c.artist) << c.caption;
+    EXPECT_STREQ(song.title, c.title) << c.caption;
+    EXPECT_STREQ(song.fileName, "") << c.caption;
+    EXPECT_STREQ(song.baseName, "") << c.caption;
+    EXPECT_STREQ(song.fileSize, "") << c.caption;
+    const auto& got = sim::Messages(window);
+    ASSERT_EQ(got.size(), 4u) << fixture::Describe(got);
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(got[i].message, queries[i].message) << i << ": " << fixture::Describe(got);
+      EXPECT_EQ(got[i].wParam, queries[i].wParam) << i << ": " << fixture::Describe(got);
+      EXPECT_EQ(got[i].lParam, queries[i].lParam) << i << ": " << fixture::Describe(got);
+    }
+  }
+}
+
+}  // namespace
