@@ -22,7 +22,8 @@ namespace {
 
 const unsigned long kDefaultSizes[] = {1000, 10000, 100000, 1000000};
 
-// The baseline's reading: the open mode and the fixed buffer of the search itself.
+// The baseline reads as the search does: opened in binary, stdio's own buffer off, the
+// file streamed through one fixed 64 KiB block.
 const char kPlaylistOpenMode[] = "rb";
 const size_t kReadBufferBytes = 64 * 1024;
 
@@ -54,6 +55,7 @@ long CountLines(const char* path) {
   static char buffer[kReadBufferBytes];
   FILE* file = std::fopen(path, kPlaylistOpenMode);
   if (file == nullptr) return -1;
+  std::setvbuf(file, nullptr, _IONBF, 0);
   long lines = 0;
   size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {

@@ -30,7 +30,8 @@ const char kTemplate[] =
     "np: %songname (%elapsed of %length) %khz kHz %kbit kbps [%basename] %fsize MiB";
 const UINT kQueryTimeoutMs = 1000;
 const UINT kPlaylistQueryTimeoutMs = 10000;
-// The playlist is read as the plug-in reads it: opened the same way, through a fixed buffer.
+// The playlist is read as the plug-in reads it: opened in binary, stdio's own buffer off,
+// streamed through one fixed 64 KiB block.
 const char kPlaylistOpenMode[] = "rb";
 const size_t kReadBufferBytes = 64 * 1024;
 
@@ -69,6 +70,7 @@ void ReadPlaylist() {
   FILE* file = std::fopen(playlistPath.c_str(), kPlaylistOpenMode);
   lineCount = -1;
   if (file == nullptr) return;
+  std::setvbuf(file, nullptr, _IONBF, 0);
   long lines = 0;
   size_t got;
   while ((got = std::fread(readBuffer, 1, sizeof readBuffer, file)) > 0) {
@@ -147,7 +149,11 @@ int main(int argc, char** argv) {
   if (argc < 2) return Fail("usage: songticker-bench-xstsong DLL [--once]");
   bool once = argc > 2 && std::strcmp(argv[2], "--once") == 0;
 
-  player = FindWindowA(kWinamp2Class, nullptr);
+  // The player is started just before this program: give its window time to open.
+  for (int wait = 0; wait < 400 && player == nullptr; ++wait) {
+    player = FindWindowA(kWinamp2Class, nullptr);
+    if (player == nullptr) Sleep(50);
+  }
   if (player == nullptr) return Fail("no Winamp 2.x window is running");
   std::string directory;
   if (!ReadInstallDirectory(directory)) return Fail("no install directory under SOFTWARE\\Winamp");
