@@ -21,8 +21,15 @@ bool ParseBenchFlags(int argc, char** argv, BenchFlags& flags) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     std::string sizes;
+    std::string count;
     if (std::strcmp(arg, "--once") == 0) {
-      flags.once = true;
+      flags.iterations = 1;
+    } else if (TakeValue(arg, "--iterations", count)) {
+      flags.iterations = std::strtol(count.c_str(), nullptr, 10);
+      if (flags.iterations <= 0) {
+        std::fprintf(stderr, "bad --iterations: %s\n", arg);
+        return false;
+      }
     } else if (std::strcmp(arg, "--peak-rss") == 0) {
       flags.peakRss = true;
     } else if (TakeValue(arg, "--playlist-dir", flags.playlistDir) ||

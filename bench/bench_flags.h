@@ -5,7 +5,10 @@
 #include <vector>
 
 struct BenchFlags {
-  bool once = false;          // --once: every benchmark runs one iteration (the smoke run)
+  // --iterations=N: every benchmark runs exactly N iterations (0: as many as its time
+  // needs); --once is --iterations=1, the smoke run. A fixed count lets an instruction
+  // counter (valgrind --tool=callgrind) take the cost of N calls.
+  long iterations = 0;
   bool peakRss = false;       // --peak-rss: print the peak resident size on stderr at the end
   std::string playlistDir;    // --playlist-dir=DIR: where the playlists lie
   std::string makePlaylists;  // --make-playlists=DIR: write them there and stop

@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
                       benchmark::RegisterBenchmark(("LineCount" + suffix).c_str(),
                                                    CountPlaylistLines, extended, entries)}) {
         b->Unit(benchmark::kMicrosecond)->UseRealTime();
-        if (flags.once) b->Iterations(1);
+        if (flags.iterations > 0) b->Iterations(flags.iterations);
       }
     }
   }

@@ -30,21 +30,24 @@ struct Piece {
 };
 
 // With the caption "12. Artist Name - Song Title (Winamp3)", 83 s played of 4:05,
-// 44 kHz and 192 kbps.
+// 44 kHz and 192 kbps. The dense pieces make a unit of exactly 64 characters with eight
+// tags, so each size holds whole units (4095: the last one cut by its final character) and
+// the output grows with the template.
 const Piece kDensePieces[] = {
     {"%artist ", "Artist Name "},
     {"%title, ", "Song Title, "},
     {"%songname ", "Artist Name - Song Title "},
     {"(%elapsed of %length) ", "(1:23 of 4:05) "},
-    {"%khz kHz ", "44 kHz "},
-    {"%kbit/s ", "192/s "},
+    {"%khz ", "44 "},
+    {"%kbit ", "192 "},
     {"%% ", "% "},
-    {"%TITLE ", "Song Title "},
+    {"- ", "- "},
 };
 
+// Two tags in a unit of 256 characters; the shorter templates are its beginning.
 const char kProse[] =
-    "at home with the window open and a cup of tea going cold beside the keyboard, "
-    "it plays on and on while the rain keeps up outside ";
+    "at home with the window open and a cup of tea going cold beside the keyboard; it plays "
+    "on while the rain falls. ";
 
 const Piece kSparsePieces[] = {
     {"%songname ", "Artist Name - Song Title "},
@@ -120,6 +123,22 @@ void Expand(benchmark::State& state, bool dense, unsigned long length) {
   state.counters["output_bytes"] = static_cast<double>(expected.size());
 }
 
+// The empty template: everything an expansion costs whatever its template holds
+// (GatherSongInfo, the working copy, the output's end).
+void ExpandEmpty(benchmark::State& state) {
+  HWND window = StartWinamp3();
+  static char output[kOutputBytes];
+  for (auto _ : state) {
+    ExpandSongTemplate("", output, sizeof output, window, SongTextChat);
+    benchmark::DoNotOptimize(output);
+    sim::ClearMessages(window);
+  }
+  if (output[0] != '\0')
+    state.SkipWithError(("the empty template gave \"" + std::string(output) + "\"").c_str());
+  state.counters["template_chars"] = 0;
+  state.counters["output_bytes"] = 0;
+}
+
 void Gather(benchmark::State& state) {
   HWND window = StartWinamp3();
   SongInfo song;
@@ -149,6 +168,7 @@ int main(int argc, char** argv) {
 
   std::vector<benchmark::internal::Benchmark*> all;
   all.push_back(benchmark::RegisterBenchmark("GatherSongInfo", Gather));
+  all.push_back(benchmark::RegisterBenchmark("ExpandSongTemplate/empty", ExpandEmpty));
   for (bool dense : {true, false})
     for (unsigned long length : sizes)
       all.push_back(
@@ -158,7 +178,7 @@ int main(int argc, char** argv) {
                                        Expand, dense, length));
   for (auto* b : all) {
     b->Unit(benchmark::kNanosecond)->UseRealTime();
-    if (flags.once) b->Iterations(1);
+    if (flags.iterations > 0) b->Iterations(flags.iterations);
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -7,8 +7,8 @@
 //   songticker-bench-xstsong DLL [--once]
 //
 // Every figure is timed with QueryPerformanceCounter over a batch of calls, in rounds that
-// take the figures in turn, so a slow spell of the machine falls on all of them; the median
-// of the rounds' per-call times is printed, one "figure microseconds" line each. Process
+// take the figures in turn, so a slow spell of the machine falls on all of them; the fastest
+// round's per-call time is printed, one "figure microseconds" line each. Process
 // start-up and the DLL's loading are outside every timing. Exit status 1 (with a message)
 // when the player or the DLL cannot be had or "/xstsong" gives the wrong entry.
 #include <windows.h>
@@ -132,10 +132,9 @@ struct Figure {
   std::vector<double> perCall;  // microseconds, one per round
 };
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+// Other work on the machine only ever adds time: the fastest round is the steadiest figure.
+double Fastest(const std::vector<double>& values) {
+  return *std::min_element(values.begin(), values.end());
 }
 
 int Fail(const char* text) {
@@ -211,7 +210,7 @@ int main(int argc, char** argv) {
   if (std::strstr(result, expected.c_str()) == nullptr)
     return Fail("\"/xstsong\" changed its entry while it was timed");
   for (const Figure& figure : figures)
-    std::printf("%s %.2f\n", figure.name, Median(figure.perCall));
+    std::printf("%s %.2f\n", figure.name, Fastest(figure.perCall));
   uninitialize();
   FreeLibrary(dll);
   return 0;
