@@ -1,4 +1,229 @@
 #include "player/playlist_lookup.h"
 
-// Filled in by the playlist search; until then the file fields stay empty.
-void FillPlaylistFields(HWND, SongInfo&) {}
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "player/player_facts.h"
+#include "player/player_messages.h"
+#include "plugin/bounded_text.h"
+
+static_assert(kLineBufferWidth == kPathWidth, "the line buffer is copied whole into fileName");
+
+namespace {
+
+// The install directory as read from the registry: at most this many bytes, NUL included.
+const DWORD kRegistryReadLimit = 1024;
+
+// One read of the line buffer takes at most this many characters, as fgets with a
+// 4096-byte buffer does; a longer line is read in pieces of this length.
+const size_t kPieceLength = kLineBufferWidth - 1;
+// The most bytes of the file one piece can span: 4095 characters whose last is a line feed
+// that the file holds as CR LF.
+const size_t kPieceSpan = kPieceLength + 1;
+// The file streams through this block; memory does not grow with the playlist.
+const size_t kBlockSize = 64 * 1024;
+static_assert(kBlockSize >= 2 * kPieceSpan, "a refill must make room for a whole piece");
+
+// Information lines count as entries once the calendar clock has passed the start by more
+// than this many whole seconds.
+const time_t kInfoLineGraceSeconds = 2;
+
+const double kMebibytesPerByte = 9.5367431640625e-07;  // 2^-20
+
+// Reads the default value of the Winamp key into lineBuffer. False when the key or value
+// cannot be read, the value needs more than kRegistryReadLimit bytes, or what was read holds
+// no NUL; the key is closed whenever it was opened.
+bool ReadInstallDirectory(char (&lineBuffer)[kLineBufferWidth]) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kWinampRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return false;
+  DWORD size = kRegistryReadLimit;
+  LSTATUS status =
+      RegQueryValueExA(key, nullptr, nullptr, nullptr, reinterpret_cast<LPBYTE>(lineBuffer), &size);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS || size > kRegistryReadLimit) return false;
+  return std::memchr(lineBuffer, '\0', size) != nullptr;
+}
+
+// The playlist file opened in binary and read as the C library reads a text file on
+// Windows: CR LF is one line feed, a CR elsewhere is an ordinary character. Unlike msvcrt's
+// text mode, a Ctrl-Z byte does not end the file: no path holds one, and an information
+// line (a song title from tags) that did would hide every entry after it. Pieces are
+// located in the block without copying; only the piece that may be the result is copied
+// into the line buffer.
+struct PlaylistReader {
+  FILE* file;
+  char* block;      // kBlockSize bytes
+  size_t position;  // next unread byte in block
+  size_t end;       // bytes of block that hold file data
+  bool exhausted;   // the file has no bytes beyond end
+  // The piece read last while it is still only in block (length 0: nothing pending); it is
+  // copied into the line buffer before the block moves and when the search ends.
+  const char* pendingPiece;
+  size_t pendingSpan;
+};
+
+// Puts the pending piece into lineBuffer as fgets would have stored it: a closing CR LF
+// becomes LF, then a NUL. A piece spans at most kPieceSpan bytes and kPieceSpan only when
+// it closes with CR LF, so the text with its NUL fits the buffer.
+void StorePendingPiece(PlaylistReader& reader, char (&lineBuffer)[kLineBufferWidth]) {
+  size_t length = reader.pendingSpan;
+  if (length == 0) return;
+  std::memcpy(lineBuffer, reader.pendingPiece, length);
+  if (length >= 2 && lineBuffer[length - 1] == '\n' && lineBuffer[length - 2] == '\r') {
+    lineBuffer[length - 2] = '\n';
+    --length;
+  }
+  lineBuffer[length] = '\0';
+  reader.pendingSpan = 0;
+}
+
+// Moves the unread bytes to the front of the block and fills the rest from the file.
+void Refill(PlaylistReader& reader, char (&lineBuffer)[kLineBufferWidth]) {
+  StorePendingPiece(reader, lineBuffer);
+  size_t kept = reader.end - reader.position;
+  std::memmove(reader.block, reader.block + reader.position, kept);
+  reader.position = 0;
+  reader.end = kept;
+  size_t wanted = kBlockSize - kept;
+  size_t got = std::fread(reader.block + kept, 1, wanted, reader.file);
+  reader.end += got;
+  // fread gives fewer bytes only at the end of the file or on a read error; either way no
+  // later read would give more, as fgets would fail from then on.
+  if (got < wanted) reader.exhausted = true;
+}
+
+// Steps over the next piece, as one fgets call into the line buffer would read it, and
+// returns its first byte; false at the end of the file, where fgets fails and leaves the
+// buffer as it was. For the file's last bytes, once no refill can bring more.
+bool NextPiece(PlaylistReader& reader, char& firstByte) {
+  size_t unread = reader.end - reader.position;
+  if (unread == 0) return false;
+  const char* piece = reader.block + reader.position;
+  size_t window = unread < kPieceSpan ? unread : kPieceSpan;
+  const char* lineFeed = static_cast<const char*>(std::memchr(piece, '\n', window));
+  size_t span;
+  if (lineFeed != nullptr) {
+    span = static_cast<size_t>(lineFeed - piece) + 1;
+    size_t characters = (span >= 2 && lineFeed[-1] == '\r') ? span - 1 : span;
+    // A line that does not fit leaves its rest, the line feed at least, to the next piece.
+    if (characters > kPieceLength) span = kPieceLength;
+  } else {
+    // No line feed within reach: a full piece, or the file's last bytes. A CR at its end is
+    // kept, since no line feed follows it within the piece.
+    span = window < kPieceLength ? window : kPieceLength;
+  }
+  reader.position += span;
+  reader.pendingPiece = piece;
+  reader.pendingSpan = span;
+  firstByte = piece[0];  // a CR LF read as LF never starts with '#', so the raw byte will do
+  return true;
+}
+
+// Steps over pieces as NextPiece does, for as long as each piece starts with a whole
+// kPieceSpan bytes before the end of the block, until count reaches wanted. This is where
+// nearly all of the file is read: no end of data to watch for, and a line feed less than
+// kPieceLength bytes on needs no look at the byte before it.
+void SkipPieces(PlaylistReader& reader, int64_t& count, int64_t wanted, bool late) {
+  const char* next = reader.block + reader.position;
+  const char* lastStart = reader.block + (reader.end - kPieceSpan);
+  const char* piece = nullptr;
+  int64_t counted = count;
+  while (next <= lastStart && counted < wanted) {
+    piece = next;
+    const char* lineFeed = static_cast<const char*>(std::memchr(piece, '\n', kPieceSpan));
+    if (lineFeed != nullptr &&
+        (static_cast<size_t>(lineFeed - piece) < kPieceLength || lineFeed[-1] == '\r'))
+      next = lineFeed + 1;  // the line's rest fits: at most 4095 characters with CR LF as one
+    else
+      next = piece + kPieceLength;
+    counted += (piece[0] != '#') | late;
+  }
+  if (piece != nullptr) {
+    reader.pendingPiece = piece;
+    reader.pendingSpan = static_cast<size_t>(next - piece);
+  }
+  reader.position = static_cast<size_t>(next - reader.block);
+  count = counted;
+}
+
+// Ends the text at its first c, if it has one.
+void CutAt(char* text, char c) {
+  if (char* found = std::strchr(text, c)) *found = '\0';
+}
+
+// Size of the file at path when it opens and its size fits a signed 32-bit count.
+void ReadFileSize(const char* path, int32_t& byteCount) {
+  FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return;
+  if (std::fseek(file, 0, SEEK_END) == 0) {
+    long long size = std::ftell(file);
+    if (size >= 0 && size <= static_cast<long long>(INT32_MAX))
+      byteCount = static_cast<int32_t>(size);
+  }
+  std::fclose(file);
+}
+
+}  // namespace
+
+bool FindPlaylistEntryPath(HWND window, char (&lineBuffer)[kLineBufferWidth]) {
+  if (!ReadInstallDirectory(lineBuffer)) return false;
+  AppendText(lineBuffer, sizeof lineBuffer, kPlaylistFileSuffix);
+
+  int32_t index = AskPlayer(window, WM_USER, 0, kQueryPlaylistIndex, kPlaylistQueryTimeoutMs);
+  int64_t wanted = static_cast<int64_t>(index) + 1;  // 64 bits: an index of INT32_MAX is fine
+
+  FILE* file = std::fopen(lineBuffer, "rb");
+  if (file == nullptr) return false;
+  // The block below is the only buffer; stdio's own would copy every byte once more.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  time_t start = std::time(nullptr);
+
+  char block[kBlockSize];
+  PlaylistReader reader = {file, block, 0, 0, false, nullptr, 0};
+  // Whether the clock has passed start + 2 s. It is read at every refill of the block,
+  // which comes every 60 KiB or so and after every wait for the disk, rather than at every
+  // information line: the same outcome as reading it per line, to within the time a
+  // block takes to scan.
+  bool late = false;
+  int64_t count = 0;
+  while (count < wanted) {
+    if (!reader.exhausted && reader.end - reader.position < kPieceSpan) {
+      Refill(reader, lineBuffer);
+      if (!late) late = std::time(nullptr) > start + kInfoLineGraceSeconds;
+    }
+    if (reader.end - reader.position >= kPieceSpan) {
+      SkipPieces(reader, count, wanted, late);
+      continue;
+    }
+    // Only the file's last bytes are left. At its end every later read fails and the
+    // buffer, which holds the last piece read, stays as it is: that is the result, so it is
+    // returned at once instead of going on until the clock lets the count reach the index.
+    char first;
+    if (!NextPiece(reader, first)) break;
+    if (first != '#' || late) ++count;
+  }
+  StorePendingPiece(reader, lineBuffer);
+  std::fclose(file);
+
+  CutAt(lineBuffer, '\r');
+  CutAt(lineBuffer, '\n');
+  return true;
+}
+
+void LookupPlaylistEntry(HWND window, char* baseName, char* fileName, int32_t& byteCount) {
+  char lineBuffer[kLineBufferWidth];
+  if (!FindPlaylistEntryPath(window, lineBuffer)) return;
+  CopyText(fileName, kPathWidth, lineBuffer);
+  const char* backslash = std::strrchr(lineBuffer, '\\');
+  CopyText(baseName, kPathWidth, backslash != nullptr ? backslash + 1 : lineBuffer);
+  ReadFileSize(lineBuffer, byteCount);
+}
+
+void FillPlaylistFields(HWND window, SongInfo& song) {
+  int32_t byteCount = 0;
+  LookupPlaylistEntry(window, song.baseName, song.fileName, byteCount);
+  std::snprintf(song.fileSize, sizeof song.fileSize, "%.2f", byteCount * kMebibytesPerByte);
+}

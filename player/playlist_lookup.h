@@ -8,14 +8,25 @@
 
 const int kLineBufferWidth = 4096;
 
-// Asks the player for its current playlist index (which makes it write winamp.m3u into its
-// install directory) and reads the playlist up to that entry. True when lineBuffer holds
-// the entry's full path; false when the install directory or the playlist file cannot be
-// had. The playlist file is closed before it returns.
+// Reads the Winamp install directory from the registry, asks the player for its current
+// playlist index (which makes it write winamp.m3u there) and reads the playlist up to that
+// entry: lines that begin with '#' are information lines and count only once the calendar
+// clock has passed the start by more than two whole seconds. Lines are read as fgets reads
+// a text file on Windows (CR LF is one line feed; at most 4095 characters a read, so a
+// longer line is several pieces, each counted by its own first character), so both builds
+// give the same entry; a Ctrl-Z byte is an ordinary character, not the end of the file.
+// When the file ends first, the last piece read stands for every missing entry and is
+// returned at once; with an index below 0 or an empty file no line is read and the entry is
+// the playlist file itself. The result is cut at its first CR, then at its first LF.
+// True when lineBuffer holds the entry's full path; false when the install directory or the
+// playlist file cannot be had. The registry key and the playlist file are closed before it
+// returns; memory use does not grow with the playlist.
 bool FindPlaylistEntryPath(HWND window, char (&lineBuffer)[kLineBufferWidth]);
 
-// The entry's full path and base name (4096-byte buffers), and its size in bytes when the
-// file opens. Writes nothing when the playlist cannot be had.
+// The entry's full path and its base name (after the last backslash; the whole path when it
+// has none), into 4096-byte buffers, and its size in bytes when the file opens. A file of
+// 2 GiB or more, whose size a signed 32-bit count cannot hold, leaves byteCount as it was,
+// as a file that does not open. Writes nothing when the playlist cannot be had.
 void LookupPlaylistEntry(HWND window, char* baseName, char* fileName, int32_t& byteCount);
 
 // The playlist step of GatherSongInfo: fileName, baseName and fileSize ("%.2f" MiB).

@@ -21,5 +21,8 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved);
 int WINAPI Initialize(DWORD unused1, DWORD unused2, void* messenger);
 int WINAPI Uninitialize();
 int WINAPI ReceiveNotify(DWORD unused1, DWORD unused2, DWORD unused3, DWORD unused4);
+// commandList and tagList are the host's lists, written at fixed byte offsets.
+int WINAPI PublishInfo(char* name, void* commandList, void* tagList);
+int WINAPI ParseCommand(const char* word, const char* arguments, DWORD unused, char* result);
 int WINAPI ParseTag(const char* tagText, DWORD unused, char* result);
 }

@@ -1,0 +1,73 @@
+// The catalogue: the plug-in's name and the command and tag lists shown in the host's menus.
+#include <cstdint>
+#include <cstring>
+
+#include "player/transport_control.h"
+#include "plugin/bounded_text.h"
+#include "plugin/host_interface.h"
+
+namespace {
+
+const char kPluginName[] = "SongTicker v2.0 by Tarnwick && Pellomarn";  // 40 and the NUL
+
+// The host's lists are records of its own layout; only these byte offsets are relied on.
+// Every text goes from the start of its slot with its terminator, and nothing after the
+// terminator is written. The plug-in's rows come first, then the transport commands.
+const size_t kCountOffset = 0;
+const size_t kDescriptionOffset = 4;
+const size_t kCommandOffset = 6404;
+const size_t kParameterHintOffset = 12804;
+const size_t kTextSlotWidth = 128;
+const size_t kHintSlotWidth = 256;
+const size_t kTagOffset = 6404;
+
+struct CatalogueRow {
+  const char* description;
+  const char* command;  // without the leading '/'
+  const char* parameterHint;
+};
+
+const CatalogueRow kOwnCommands[] = {
+    {"Advertise Song", "xstsong", ""},      {"Change Advertise text", "xstsetsong", "text"},
+    {"Nickname Song", "xstnick", ""},       {"Change Nickname Song Text", "xstsetnick", ""},
+    {"Restore Nickname", "xstoldnick", ""}, {"Send current song", "xstsendsong", ""},
+    {"Advertise Plugin", "xstad", ""},
+};
+const int kOwnCommandCount = sizeof kOwnCommands / sizeof kOwnCommands[0];
+
+const char kTagDescription[] = "Advertise Tag (leave <text> empty for standard msg)";
+const char kTagUsage[] = "(!XSONG<text>)";
+
+void WriteCount(char* list, int32_t count) {
+  std::memcpy(list + kCountOffset, &count, sizeof count);
+}
+
+void WriteCommandRow(char* list, int row, const char* description, const char* command,
+                     const char* parameterHint) {
+  size_t i = static_cast<size_t>(row);
+  CopyText(list + kDescriptionOffset + kTextSlotWidth * i, kTextSlotWidth, description);
+  CopyText(list + kCommandOffset + kTextSlotWidth * i, kTextSlotWidth, command);
+  CopyText(list + kParameterHintOffset + kHintSlotWidth * i, kHintSlotWidth, parameterHint);
+}
+
+}  // namespace
+
+// Writes the same bytes at every call; reads nothing of PluginState or of the buffers.
+extern "C" int WINAPI PublishInfo(char* name, void* commandList, void* tagList) {
+  std::memcpy(name, kPluginName, sizeof kPluginName);
+
+  char* commands = static_cast<char*>(commandList);
+  for (int r = 0; r < kOwnCommandCount; ++r)
+    WriteCommandRow(commands, r, kOwnCommands[r].description, kOwnCommands[r].command,
+                    kOwnCommands[r].parameterHint);
+  for (int r = 0; r < kTransportCommandCount; ++r)
+    WriteCommandRow(commands, kOwnCommandCount + r, TransportCommandTable[r].label,
+                    TransportCommandTable[r].commandName + 1, "");
+  WriteCount(commands, kOwnCommandCount + kTransportCommandCount);
+
+  char* tags = static_cast<char*>(tagList);
+  CopyText(tags + kDescriptionOffset, kTextSlotWidth, kTagDescription);
+  CopyText(tags + kTagOffset, kTextSlotWidth, kTagUsage);
+  WriteCount(tags, 1);
+  return 1;
+}

@@ -1,0 +1,52 @@
+// "/xstsendsong": offers the current song file to the contact.
+#include <cstdio>
+#include <cstring>
+
+#include "player/player_window.h"
+#include "player/playlist_lookup.h"
+#include "plugin/bounded_text.h"
+#include "plugin/command_handlers.h"
+#include "plugin/host_interface.h"
+
+namespace {
+
+const char kDropFileCommand[] = "/dropfile ";
+const char kCannotSendBox[] = "Sorry, the file could not be opened for sending :(";
+
+static_assert(kLineBufferWidth == kWorkBufferWidth, "the playlist line is the work buffer");
+
+// "/dropfile " and the path, with the terminator, within the host's buffer.
+bool FitsHostResult(const char* path) {
+  return sizeof kDropFileCommand + std::strlen(path) <= static_cast<size_t>(kHostResultCapacity);
+}
+
+// The file must open for reading before it is offered; it is closed again at once.
+bool CanOpen(const char* path) {
+  FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  std::fclose(file);
+  return true;
+}
+
+}  // namespace
+
+// The Winamp 2.x playlist search is made with whichever player window was found. A
+// playlist that cannot be had ends the command silently with result untouched; a file that
+// cannot be opened, or whose "/dropfile " command would not fit the host's buffer, is told
+// by a box, result untouched.
+void SendSongCommand(const char*, char* result) {
+  HWND window = FindPlayerWindow();
+  if (window == nullptr) {
+    CopyText(result, kHostResultCapacity, kPlayerNotFoundNote);
+    return;
+  }
+  char path[kLineBufferWidth];
+  path[0] = '\0';
+  if (!FindPlaylistEntryPath(window, path)) return;
+  if (!FitsHostResult(path) || !CanOpen(path)) {
+    MessageBoxA(nullptr, kCannotSendBox, kBoxCaption, MB_OK);
+    return;
+  }
+  CopyText(result, kHostResultCapacity, kDropFileCommand);
+  AppendText(result, kHostResultCapacity, path);
+}

@@ -1,0 +1,62 @@
+// Song text as chat ("/xstsong") and as nickname ("/xstnick"), and the nickname restore.
+#include <cstring>
+
+#include "player/player_window.h"
+#include "plugin/bounded_text.h"
+#include "plugin/command_handlers.h"
+#include "plugin/display_name.h"
+#include "plugin/host_interface.h"
+#include "plugin/plugin_state.h"
+#include "songtext/song_template.h"
+
+namespace {
+
+const char kNickCommand[] = "/nick ";
+// A nick expansion of this many characters or more is cut to this many and marked.
+const size_t kNickTextLimit = 120;
+const char kNickCutMark[] = "...";
+const char kNoPlayerBox[] = "Winamp window not found";
+
+// A non-empty argument (first character not NUL, so one blank counts) is a one-off
+// template and is not stored.
+const char* ChooseTemplate(const char* arguments, const char* stored) {
+  return arguments[0] != '\0' ? arguments : stored;
+}
+
+}  // namespace
+
+void SongCommand(const char* arguments, char* result) {
+  HWND window = FindPlayerWindow();
+  if (window == nullptr) {
+    CopyText(result, kHostResultCapacity, kPlayerNotFoundNote);
+    return;
+  }
+  ExpandSongTemplate(ChooseTemplate(arguments, PluginState.advertTemplate), result,
+                     kHostResultCapacity, window, SongTextChat);
+}
+
+// The display name is read first, so savedNickname holds the name of this moment even when
+// no player runs. The result is "/nick " and the nick text: at most 6 + 123 characters.
+void NickCommand(const char* arguments, char* result) {
+  ReadDisplayName();
+  HWND window = FindPlayerWindow();
+  if (window == nullptr) {
+    MessageBoxA(nullptr, kNoPlayerBox, kBoxCaption, MB_OK);
+    return;
+  }
+  char nick[kWorkBufferWidth];
+  ExpandSongTemplate(ChooseTemplate(arguments, PluginState.nickTemplate), nick, sizeof nick, window,
+                     SongTextNick);
+  if (std::strlen(nick) >= kNickTextLimit) {
+    nick[kNickTextLimit] = '\0';
+    AppendText(nick, sizeof nick, kNickCutMark);
+  }
+  CopyText(result, kHostResultCapacity, kNickCommand);
+  AppendText(result, kHostResultCapacity, nick);
+}
+
+// "/nick " and up to 2047 characters of the saved name: always fits the host's buffer.
+void OldNickCommand(const char*, char* result) {
+  CopyText(result, kHostResultCapacity, kNickCommand);
+  AppendText(result, kHostResultCapacity, PluginState.savedNickname);
+}

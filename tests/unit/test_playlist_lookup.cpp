@@ -1,0 +1,520 @@
+// The Winamp 2.x playlist search: the install directory from the registry, query 120, the
+// line-by-line reading with its information-line rule, and the file fields of the song.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "player/player_facts.h"
+#include "player/player_window.h"
+#include "player/playlist_lookup.h"
+#include "songtext/song_template.h"
+#include "support/plugin_fixture.h"
+
+namespace {
+
+const char kWinampKey[] = "SOFTWARE\\Winamp";
+
+// A text shortened for failure messages: long texts show their start and their length.
+std::string Show(const std::string& text) {
+  std::string shown;
+  for (char c : text.substr(0, 48)) {
+    if (c == '\r')
+      shown += "\\r";
+    else if (c == '\n')
+      shown += "\\n";
+    else if (c == '\0')
+      shown += "\\0";
+    else
+      shown += c;
+  }
+  if (text.size() > 48) shown += "... (" + std::to_string(text.size()) + " chars)";
+  return "\"" + shown + "\"";
+}
+
+// What the search must give, worked out independently of it: the file read as msvcrt reads
+// a text file (CR LF is one LF), then fgets into a 4096-byte buffer at most 4095 characters
+// at a time; a failed read at the end leaves the buffer and ends the search; then the
+// result is cut at its first NUL (it is a C string), its first CR and its first LF.
+std::string ModelSearch(const std::string& raw, int64_t wanted, const std::string& initial) {
+  std::string text;
+  for (size_t i = 0; i < raw.size(); ++i)
+    if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) text += raw[i];
+  std::string buffer = initial;
+  size_t at = 0;
+  for (int64_t count = 0; count < wanted;) {
+    if (at == text.size()) break;
+    size_t n = 0;
+    while (n < 4095 && at + n < text.size()) {
+      ++n;
+      if (text[at + n - 1] == '\n') break;
+    }
+    buffer = text.substr(at, n);
+    at += n;
+    if (buffer[0] != '#') ++count;
+  }
+  buffer = buffer.substr(0, buffer.find('\0'));
+  buffer = buffer.substr(0, buffer.find('\r'));
+  return buffer.substr(0, buffer.find('\n'));
+}
+
+// A path of exactly length characters inside root, made of directories that exist, each
+// name short enough for the file system; the last one has room for "\winamp.m3u".
+std::string MakeDirectoryPath(const std::string& root, size_t length) {
+  std::string path = root;
+  mkdir(path.c_str(), 0700);
+  while (path.size() + 1 < length) {
+    size_t remaining = length - path.size() - 1;  // after the '/'
+    size_t segment = remaining > 200 ? 200 : remaining;
+    if (remaining - segment == 1) --segment;  // never leave a '/' with nothing after it
+    path += "/" + std::string(segment, 'd');
+    mkdir(path.c_str(), 0700);
+  }
+  return path;
+}
+
+class PlaylistLookupTest : public PluginTest {
+ protected:
+  std::string InstallDir() const { return Scratch("winamp"); }
+  std::string PlaylistPath() const { return InstallDir() + "\\winamp.m3u"; }
+
+  // Winamp 2.x, registered at InstallDir(), which writes playlist when asked for its index.
+  HWND StartWinamp(const std::string& playlist, int32_t index) {
+    sim::SetRegistryString(kWinampKey, "", InstallDir());
+    return StartWinampWritingTo(PlaylistPath(), playlist, index);
+  }
+  HWND StartWinampWritingTo(const std::string& path, const std::string& playlist, int32_t index) {
+    fixture::PlayerAnswers answers;
+    answers.playlistIndex = index;
+    answers.onPlaylistQuery = [path, playlist] { fixture::WriteFileBytes(path, playlist); };
+    answers.positionMs = 61000;
+    answers.lengthSeconds = 200;
+    answers.sampleRateKhz = 44;
+    answers.bitrateKbps = 128;
+    return fixture::StartPlayer(PlayerKindWinamp2, "1. Artist - Title - Winamp", answers);
+  }
+
+  // Runs the search; the line buffer is filled with 0xAB first.
+  bool Search(HWND window, std::string& result) {
+    char lineBuffer[kLineBufferWidth];
+    std::memset(lineBuffer, 0xAB, sizeof lineBuffer);
+    bool found = FindPlaylistEntryPath(window, lineBuffer);
+    result = found ? std::string(lineBuffer, strnlen(lineBuffer, sizeof lineBuffer)) : "";
+    return found;
+  }
+
+  // The song fields as the expander writes them, between "<" and ">" and separated by " | ".
+  std::string ExpandFileTags(HWND window) {
+    char output[kHostResultCapacityForTest];
+    ExpandSongTemplate("<%filename | %basename | %fsize>", output, sizeof output, window,
+                       SongTextChat);
+    return output;
+  }
+  static const int kHostResultCapacityForTest = 12000;
+};
+
+// ---- the search ----
+
+const std::string kLong(4095, 'x');
+
+struct SearchCase {
+  const char* name;
+  std::string playlist;
+  int32_t index;
+  std::string expected;
+  bool expectPlaylistItself;  // no line replaces the buffer: the playlist file's own path
+};
+
+std::vector<SearchCase> SearchCases() {
+  const std::string plain = "C:\\Music\\a.mp3\r\nC:\\Music\\b.mp3\r\nC:\\Music\\c.mp3\r\n";
+  const std::string extended =
+      "#EXTM3U\r\n#EXTINF:100,A - One\r\nC:\\Music\\a.mp3\r\n#EXTINF:200,B - Two\r\n"
+      "C:\\Music\\b.mp3\r\n#EXTINF:300,C - Three\r\nC:\\Music\\c.mp3\r\n";
+  // 65536 bytes whose last 4096 are one piece (4094 characters and CR LF): the file ends
+  // exactly where a block read from it ends.
+  std::string filler;
+  for (int i = 0; i < 60; ++i) filler += std::string(1023, 'f') + "\n";
+  const std::string blockEdge = filler + kLong.substr(1) + "\r\n";
+  return {
+      {"file ends with a full read block, index beyond", blockEdge, 100, kLong.substr(1), false},
+      {"file ends with a full read block, its last line", blockEdge, 60, kLong.substr(1), false},
+      {"plain, index 0", plain, 0, "C:\\Music\\a.mp3", false},
+      {"plain, index 1", plain, 1, "C:\\Music\\b.mp3", false},
+      {"plain, last index", plain, 2, "C:\\Music\\c.mp3", false},
+      {"extended, index 0", extended, 0, "C:\\Music\\a.mp3", false},
+      {"extended, index 1", extended, 1, "C:\\Music\\b.mp3", false},
+      {"extended, last index", extended, 2, "C:\\Music\\c.mp3", false},
+      {"empty line is an entry", "a\r\n\r\nc\r\n", 1, "", false},
+      {"empty first line, index 0", "\r\nb\r\n", 0, "", false},
+      {"LF endings", "a\nb\nc\n", 1, "b", false},
+      {"mixed endings", "a\r\nb\nc\r\n", 2, "c", false},
+      {"last line without line end", "a\nb", 1, "b", false},
+      {"CR inside a line cuts it", "a\rx\nb\n", 0, "a", false},
+      {"CR inside still one line", "a\rx\nb\n", 1, "b", false},
+      {"CR at the end of the file", "a\nb\r", 1, "b", false},
+      {"CR CR LF", "a\r\r\nb\n", 1, "b", false},
+      {"fewer entries, entry last", "a\nb\n", 5, "b", false},
+      {"fewer entries, entry last, no line end", "a\nb", 5, "b", false},
+      {"fewer entries, information line last", "a\n#EXTINF:1,x\r\n", 5, "#EXTINF:1,x", false},
+      {"only information lines", "#EXTM3U\r\n#EXTINF:1,x\r\n", 0, "#EXTINF:1,x", false},
+      {"index far beyond the end", "a\nb\n", INT32_MAX, "b", false},
+      {"empty playlist", "", 0, "", true},
+      {"empty playlist, index beyond", "", 7, "", true},
+      {"index -1", plain, -1, "", true},
+      {"lowest index", plain, INT32_MIN, "", true},
+      // Lines longer than one read: each piece of 4095 characters counts by its first one.
+      {"4095 characters, first piece", kLong + "\nb\n", 0, kLong, false},
+      {"4095 characters, its line feed is a piece", kLong + "\nb\n", 1, "", false},
+      {"4095 characters, then the next line", kLong + "\nb\n", 2, "b", false},
+      {"4094 characters and CR LF is one piece", kLong.substr(1) + "\r\nb\r\n", 1, "b", false},
+      {"4094 characters and CR LF, the line", kLong.substr(1) + "\r\nb\r\n", 0, kLong.substr(1),
+       false},
+      {"4095 characters and CR LF: LF is a piece", kLong + "\r\nb\r\n", 1, "", false},
+      {"4096 characters: second piece", kLong + "yz\nb\n", 1, "yz", false},
+      {"second piece starting with # is skipped", kLong + "#info\nb\n", 1, "b", false},
+      {"8190 characters: three pieces", kLong + kLong + "\nb\n", 2, "", false},
+      {"8190 characters: then the next line", kLong + kLong + "\nb\n", 3, "b", false},
+      {"CR ends a full piece", kLong.substr(1) + "\ry\nb\n", 0, kLong.substr(1), false},
+      {"CR ending a full piece: rest", kLong.substr(1) + "\ry\nb\n", 1, "y", false},
+      {"long line last, index beyond", "a\n" + kLong + "tail", 9, "tail", false},
+      {"NUL inside a line ends the path", std::string("a\0b\nc\n", 6), 0, "a", false},
+      {"NUL inside a line, next entry", std::string("a\0b\nc\n", 6), 1, "c", false},
+      {"Ctrl-Z is an ordinary character", "a\n\x1a\nc\n", 2, "c", false},
+  };
+}
+
+TEST_F(PlaylistLookupTest, FindsTheEntryAtTheIndex) {
+  for (const SearchCase& c : SearchCases()) {
+    sim::Reset();
+    HWND window = StartWinamp(c.playlist, c.index);
+    std::string result;
+    bool found = Search(window, result);
+    std::string expected = c.expectPlaylistItself ? PlaylistPath() : c.expected;
+    EXPECT_TRUE(found) << c.name << ": expected the search to succeed";
+    EXPECT_EQ(result, expected) << c.name << ": expected " << Show(expected) << ", got "
+                                << Show(result);
+    EXPECT_EQ(result, ModelSearch(c.playlist, int64_t(c.index) + 1, PlaylistPath()))
+        << c.name << ": the table and the model disagree";
+    EXPECT_EQ(sim::OpenRegistryKeys(), 0) << c.name << ": registry key left open";
+  }
+}
+
+// Random playlists against the model: line lengths around the 4095-character reads,
+// endings LF, CR LF and none, CRs, NULs and '#' anywhere, files larger than the read block
+// so that lines, pieces and CR LF pairs straddle its refills.
+TEST_F(PlaylistLookupTest, MatchesTextModeFgetsOnRandomPlaylists) {
+  std::mt19937 random(20240611);
+  const char alphabet[] = {'a', 'b', '\\', ' ', '#', '\r', '\0', 'Z'};
+  const size_t lengths[] = {0, 1, 2, 5, 30, 80, 4093, 4094, 4095, 4096, 4097, 8190, 8191};
+  const char* const endings[] = {"\n", "\r\n", "\r\r\n", "", "\r"};
+  int32_t index = 0;
+  HWND window =
+      sim::CreateTopWindow(kWinamp2Class, "", [&index](UINT message, WPARAM, LPARAM lParam) {
+        if (message == WM_USER && lParam == kQueryPlaylistIndex) return LRESULT(index);
+        return LRESULT(0);
+      });
+  sim::SetRegistryString(kWinampKey, "", InstallDir());
+  for (int round = 0; round < 300; ++round) {
+    size_t target = 1 + random() % (round % 3 == 0 ? 200000 : 9000);
+    std::string playlist;
+    int lines = 0;
+    while (playlist.size() < target) {
+      size_t length = lengths[random() % (sizeof lengths / sizeof lengths[0])];
+      if (random() % 2) length = random() % 120;
+      std::string line(length, 'p');
+      for (char& c : line)
+        if (random() % 8 == 0) c = alphabet[random() % sizeof alphabet];
+      if (!line.empty() && random() % 3 == 0) line[0] = '#';
+      playlist += line + endings[random() % 5 == 0 ? random() % 5 : random() % 2];
+      ++lines;
+    }
+    fixture::WriteFileBytes(PlaylistPath(), playlist);
+    const int32_t indices[] = {
+        0, static_cast<int32_t>(random() % (lines + 1)), lines / 2, lines - 1, lines + 3, -1};
+    for (int32_t wanted : indices) {
+      index = wanted;
+      std::string result;
+      bool found = Search(window, result);
+      std::string expected = ModelSearch(playlist, int64_t(wanted) + 1, PlaylistPath());
+      ASSERT_TRUE(found) << "round " << round << ": search failed";
+      ASSERT_EQ(result, expected) << "round " << round << ", " << playlist.size()
+                                  << " bytes, index " << wanted << ": expected " << Show(expected)
+                                  << ", got " << Show(result);
+    }
+  }
+}
+
+TEST_F(PlaylistLookupTest, FindsTheLastOfAMillionExtendedEntries) {
+  const int kEntries = 1000000;
+  {
+    FILE* file = std::fopen(PlaylistPath().c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("#EXTM3U\r\n", file);
+    for (int i = 0; i < kEntries; ++i)
+      std::fprintf(file, "#EXTINF:%d,Artist %d - Title %d\r\nC:\\Music\\Artist %d\\Song %d.mp3\r\n",
+                   180 + i % 100, i, i, i, i);
+    std::fclose(file);
+  }
+  sim::SetRegistryString(kWinampKey, "", InstallDir());
+  fixture::PlayerAnswers answers;
+  answers.playlistIndex = kEntries - 1;
+  HWND window = fixture::StartPlayer(PlayerKindWinamp2, "", answers);
+
+  auto begin = std::chrono::steady_clock::now();
+  std::string result;
+  bool found = Search(window, result);
+  auto took = std::chrono::steady_clock::now() - begin;
+
+  std::string expected = "C:\\Music\\Artist 999999\\Song 999999.mp3";
+  EXPECT_TRUE(found);
+  EXPECT_EQ(result, expected) << "expected " << Show(expected) << ", got " << Show(result);
+  std::printf("[   info   ] search of %d extended entries took %.1f ms\n", kEntries,
+              std::chrono::duration<double, std::milli>(took).count());
+}
+
+// ---- the install directory ----
+
+struct RegistryCase {
+  const char* name;
+  int kind;  // how the value is set up, see the test
+  bool found;
+};
+
+TEST_F(PlaylistLookupTest, ReadsTheInstallDirectoryOrEndsAsWithoutPlaylist) {
+  enum { Missing, OtherValueOnly, NoTerminator, Exactly1024, Over1024, PlainString, KeyCase };
+  const RegistryCase cases[] = {
+      {"no such key", Missing, false},
+      {"key without default value", OtherValueOnly, false},
+      {"value without terminator", NoTerminator, false},
+      {"value of 1024 bytes with its NUL fits", Exactly1024, true},
+      {"value of 1025 bytes with its NUL does not", Over1024, false},
+      {"ordinary value", PlainString, true},
+      {"key name in other case", KeyCase, true},
+  };
+  const std::string dir1023 = MakeDirectoryPath(Scratch("r"), 1023);
+  const std::string dir1024 = MakeDirectoryPath(Scratch("r"), 1024);
+  ASSERT_EQ(dir1023.size(), 1023u);
+  ASSERT_EQ(dir1024.size(), 1024u);
+  const std::string playlist = "C:\\Music\\found.mp3\r\n";
+
+  for (const RegistryCase& c : cases) {
+    sim::Reset();
+    std::string dir = InstallDir();
+    switch (c.kind) {
+      case Missing:
+        break;
+      case OtherValueOnly:
+        sim::SetRegistryString(kWinampKey, "Path", dir);
+        break;
+      case NoTerminator:
+        sim::SetRegistryValue(kWinampKey, "", dir);
+        break;
+      case Exactly1024:
+        dir = dir1023;
+        sim::SetRegistryString(kWinampKey, "", dir);
+        break;
+      case Over1024:
+        dir = dir1024;
+        sim::SetRegistryString(kWinampKey, "", dir);
+        break;
+      case PlainString:
+        sim::SetRegistryString(kWinampKey, "", dir);
+        break;
+      case KeyCase:
+        sim::SetRegistryString("software\\WINAMP", "", dir);
+        break;
+    }
+    // The playlist is there in every case: only the registry decides.
+    HWND window = StartWinampWritingTo(dir + "\\winamp.m3u", playlist, 0);
+    fixture::WriteFileBytes(dir + "\\winamp.m3u", playlist);
+    std::string result;
+    bool found = Search(window, result);
+    EXPECT_EQ(found, c.found) << c.name << ": expected " << (c.found ? "found" : "not found")
+                              << ", got " << Show(result);
+    if (c.found) {
+      EXPECT_EQ(result, "C:\\Music\\found.mp3") << c.name;
+    }
+    EXPECT_EQ(sim::OpenRegistryKeys(), 0) << c.name << ": registry key left open";
+    // Without the directory the search ends before it asks the player anything.
+    size_t expectedQueries = c.found ? 1 : 0;
+    EXPECT_EQ(sim::Messages(window).size(), expectedQueries)
+        << c.name << ": " << fixture::Describe(sim::Messages(window));
+  }
+}
+
+TEST_F(PlaylistLookupTest, MissingPlaylistFileIsNotFound) {
+  sim::SetRegistryString(kWinampKey, "", InstallDir());
+  fixture::PlayerAnswers answers;  // the player writes nothing
+  HWND window = fixture::StartPlayer(PlayerKindWinamp2, "", answers);
+  std::string result;
+  EXPECT_FALSE(Search(window, result)) << "got " << Show(result);
+  EXPECT_EQ(sim::OpenRegistryKeys(), 0);
+}
+
+TEST_F(PlaylistLookupTest, AsksForTheIndexOnceAfterReadingTheRegistry) {
+  HWND window = StartWinamp("a\nb\n", 1);
+  std::string result;
+  ASSERT_TRUE(Search(window, result));
+  const std::vector<sim::Message>& messages = sim::Messages(window);
+  ASSERT_EQ(messages.size(), 1u) << fixture::Describe(messages);
+  EXPECT_EQ(messages[0].delivery, sim::Delivery::Sent);
+  EXPECT_EQ(messages[0].message, UINT(WM_USER));
+  EXPECT_EQ(messages[0].wParam, WPARAM(0));
+  EXPECT_EQ(messages[0].lParam, LPARAM(120));
+  EXPECT_EQ(result, "b") << "the playlist is read after the player wrote it";
+}
+
+// ---- the entry's names and size ----
+
+void MakeSparseFile(const std::string& path, off_t size) {
+  fixture::WriteFileBytes(path, "");
+  ASSERT_EQ(truncate(path.c_str(), size), 0) << path;
+}
+
+TEST_F(PlaylistLookupTest, GivesPathBaseNameAndSize) {
+  const int32_t kUnchanged = 12345;
+  struct Case {
+    const char* name;
+    std::string entry;          // the playlist's line at index 0 (without line end)
+    int64_t fileBytes;          // -1: no such file
+    int32_t index;              // query 120's answer
+    std::string baseName;       // expected; "" for an empty entry
+    int32_t expectedByteCount;  // kUnchanged: left as it was
+  };
+  const std::string music = Scratch("music");
+  const Case cases[] = {
+      {"entry with backslashes", music + "\\Artist\\song.mp3", 1000, 0, "song.mp3", 1000},
+      {"entry without backslash", Scratch("plain.mp3"), 77, 0, Scratch("plain.mp3"), 77},
+      {"entry file missing", music + "\\gone.mp3", -1, 0, "gone.mp3", kUnchanged},
+      {"empty entry", "", -1, 0, "", kUnchanged},
+      {"entry of 2 GiB - 1", music + "\\big.iso", INT32_MAX, 0, "big.iso", INT32_MAX},
+      {"entry of 2 GiB", music + "\\huge.iso", int64_t(INT32_MAX) + 1, 0, "huge.iso", kUnchanged},
+      {"entry of 5 GiB", music + "\\vast.iso", 5LL << 30, 0, "vast.iso", kUnchanged},
+  };
+  for (const Case& c : cases) {
+    sim::Reset();
+    if (c.fileBytes >= 0) MakeSparseFile(c.entry, c.fileBytes);
+    HWND window = StartWinamp(c.entry + "\r\nC:\\other.mp3\r\n", c.index);
+    char fileName[kPathWidth];
+    char baseName[kPathWidth];
+    std::memset(fileName, 0xAB, sizeof fileName);
+    std::memset(baseName, 0xAB, sizeof baseName);
+    int32_t byteCount = kUnchanged;
+    LookupPlaylistEntry(window, baseName, fileName, byteCount);
+    EXPECT_EQ(std::string(fileName), c.entry) << c.name;
+    EXPECT_EQ(std::string(baseName), c.baseName) << c.name;
+    EXPECT_EQ(byteCount, c.expectedByteCount) << c.name;
+    if (c.fileBytes >= 0) unlink(c.entry.c_str());
+  }
+}
+
+TEST_F(PlaylistLookupTest, NegativeIndexGivesThePlaylistFileItself) {
+  const std::string playlist = "C:\\a.mp3\r\nC:\\b.mp3\r\n";
+  HWND window = StartWinamp(playlist, -1);
+  char fileName[kPathWidth] = {};
+  char baseName[kPathWidth] = {};
+  int32_t byteCount = 0;
+  LookupPlaylistEntry(window, baseName, fileName, byteCount);
+  EXPECT_EQ(std::string(fileName), PlaylistPath());
+  EXPECT_EQ(std::string(baseName), "winamp.m3u");
+  EXPECT_EQ(byteCount, int32_t(playlist.size()));
+}
+
+TEST_F(PlaylistLookupTest, WithoutPlaylistTheOutputsStayAsTheyWere) {
+  sim::SetRegistryString(kWinampKey, "", InstallDir());
+  HWND window = fixture::StartPlayer(PlayerKindWinamp2, "", fixture::PlayerAnswers());
+  char fileName[kPathWidth];
+  char baseName[kPathWidth];
+  std::memset(fileName, 0xAB, sizeof fileName);
+  std::memset(baseName, 0xAB, sizeof baseName);
+  int32_t byteCount = 777;
+  LookupPlaylistEntry(window, baseName, fileName, byteCount);
+  for (size_t i = 0; i < sizeof fileName; ++i) {
+    ASSERT_EQ(static_cast<unsigned char>(fileName[i]), 0xABu) << "fileName byte " << i;
+    ASSERT_EQ(static_cast<unsigned char>(baseName[i]), 0xABu) << "baseName byte " << i;
+  }
+  EXPECT_EQ(byteCount, 777);
+}
+
+// ---- the song fields through the template expander ----
+
+TEST_F(PlaylistLookupTest, FileTagsForWinamp2) {
+  struct Case {
+    const char* name;
+    int64_t fileBytes;  // -1: the entry file does not exist
+    const char* size;
+  };
+  const Case cases[] = {
+      {"3,500,000 bytes", 3500000, "3.34"},
+      {"1,048,576 bytes", 1048576, "1.00"},
+      {"1 byte", 1, "0.00"},
+      {"1,572,864 bytes", 1572864, "1.50"},
+      {"missing file", -1, "0.00"},
+      {"2 GiB - 1", INT32_MAX, "2048.00"},
+      {"2 GiB", int64_t(INT32_MAX) + 1, "0.00"},
+  };
+  const std::string entry = Scratch("music") + "\\Song.mp3";
+  for (const Case& c : cases) {
+    sim::Reset();
+    unlink(entry.c_str());
+    if (c.fileBytes >= 0) MakeSparseFile(entry, c.fileBytes);
+    StartWinamp("#EXTM3U\r\n#EXTINF:1,x\r\nC:\\first.mp3\r\n#EXTINF:2,y\r\n" + entry + "\r\n", 1);
+    HWND window = FindPlayerWindow();
+    ASSERT_NE(window, nullptr);
+    std::string expected = "<" + entry + " | Song.mp3 | " + c.size + ">";
+    std::string got = ExpandFileTags(window);
+    EXPECT_EQ(got, expected) << c.name;
+  }
+  unlink(entry.c_str());
+}
+
+TEST_F(PlaylistLookupTest, FileTagsWithoutPlaylistAreEmptyAndZeroSize) {
+  sim::SetRegistryString(kWinampKey, "", InstallDir());
+  fixture::StartPlayer(PlayerKindWinamp2, "1. A - B - Winamp", fixture::PlayerAnswers());
+  HWND window = FindPlayerWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(ExpandFileTags(window), "< |  | 0.00>");
+}
+
+TEST_F(PlaylistLookupTest, PlaylistStepComesBeforeTheStatusQueries) {
+  StartWinamp("C:\\a.mp3\r\n", 0);
+  HWND window = FindPlayerWindow();
+  ASSERT_NE(window, nullptr);
+  ExpandFileTags(window);
+  struct Expected {
+    WPARAM wParam;
+    LPARAM lParam;
+  };
+  const Expected expected[] = {{0, 120}, {0, 105}, {1, 105}, {0, 126}, {1, 126}};
+  const std::vector<sim::Message>& messages = sim::Messages(window);
+  ASSERT_EQ(messages.size(), 5u) << fixture::Describe(messages);
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(messages[i].delivery, sim::Delivery::Sent) << "message " << i;
+    EXPECT_EQ(messages[i].message, UINT(WM_USER)) << "message " << i;
+    EXPECT_EQ(messages[i].wParam, expected[i].wParam) << "message " << i;
+    EXPECT_EQ(messages[i].lParam, expected[i].lParam) << "message " << i;
+  }
+}
+
+TEST_F(PlaylistLookupTest, FileTagsAreEmptyForOtherPlayers) {
+  const PlayerKind kinds[] = {PlayerKindWinamp3, PlayerKindMusicMatch};
+  for (PlayerKind kind : kinds) {
+    sim::Reset();
+    sim::SetRegistryString(kWinampKey, "", InstallDir());
+    fixture::WriteFileBytes(PlaylistPath(), "C:\\a.mp3\r\n");
+    fixture::StartPlayer(kind, "1. A - B (Player)", fixture::PlayerAnswers());
+    HWND window = FindPlayerWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ExpandFileTags(window), "< |  | >") << "kind " << kind;
+    for (const sim::Message& m : sim::Messages(window))
+      EXPECT_NE(m.lParam, LPARAM(120)) << "kind " << kind << ": query 120 sent";
+  }
+}
+
+}  // namespace
