@@ -49,7 +49,15 @@ LRESULT Ask(WPARAM which, LPARAM query, UINT timeoutMs) {
   return static_cast<LRESULT>(answer);
 }
 
-void XstSong() { parseCommand("/xstsong", "", 0, result); }
+// What every "/xstsong" must hold: the current entry's base name in brackets. Checking it
+// costs a scan of about a hundred bytes, nothing beside the call.
+std::string expected;
+long wrongResults = 0;
+
+void XstSong() {
+  parseCommand("/xstsong", "", 0, result);
+  if (std::strstr(result, expected.c_str()) == nullptr) ++wrongResults;
+}
 
 void ReadCaption() {
   static char caption[1200];
@@ -174,9 +182,9 @@ int main(int argc, char** argv) {
   parseCommand("/xstsetsong", kTemplate, 0, result);
 
   // The right entry: the one the player names now, as the playlist file gives it.
-  XstSong();
+  parseCommand("/xstsong", "", 0, result);
   long index = static_cast<long>(Ask(0, 120, kPlaylistQueryTimeoutMs));
-  std::string expected = "[" + EntryBaseName(index) + "]";
+  expected = "[" + EntryBaseName(index) + "]";
   if (expected == "[]" || std::strstr(result, expected.c_str()) == nullptr) {
     std::fprintf(stderr,
                  "songticker-bench-xstsong: \"/xstsong\" gave \"%s\", expected it to hold %s\n",
@@ -207,8 +215,7 @@ int main(int argc, char** argv) {
       figure.perCall.push_back(Seconds(start, stop, rate) * 1e6 / batch);
     }
   }
-  if (std::strstr(result, expected.c_str()) == nullptr)
-    return Fail("\"/xstsong\" changed its entry while it was timed");
+  if (wrongResults != 0) return Fail("\"/xstsong\" gave another entry while it was timed");
   for (const Figure& figure : figures)
     std::printf("%s %.2f\n", figure.name, Fastest(figure.perCall));
   uninitialize();
