@@ -1,0 +1,306 @@
+"""The pieces of the end-to-end suite: the real DLL under Wine, driven through
+songticker-host, with fakeplayer standing in for the players.
+
+Every Wine program runs with a bounded wait. Texts cross to and from the Windows side in
+the ANSI code page 1252; here they are kept as Python str decoded with latin-1, so that
+one character is one byte (ansi() turns a readable str into that form)."""
+
+import os
+import queue
+import shutil
+import subprocess
+import tempfile
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+BUILD = os.path.join(ROOT, "build", "win32")
+DLL = os.path.join(BUILD, "SongTicker.dll")
+HOST = os.path.join(BUILD, "songticker-host.exe")
+FAKEPLAYER = os.path.join(BUILD, "fakeplayer.exe")
+
+HOST_TIMEOUT = 60
+START_TIMEOUT = 15
+
+RESULT_PREFIXES = ("send", "nick", "dropfile", "none", "unhandled", "error", "mark", "name",
+                   "notify", "reads")
+
+
+def ansi(text):
+    """A readable str as the bytes the Windows side sees, one character a byte."""
+    return text.encode("cp1252").decode("latin-1")
+
+
+def readable(text):
+    """Chat text as songticker-host prints it: control bytes in caret notation."""
+    out = []
+    for ch in text:
+        code = ord(ch)
+        if code < 0x20:
+            out.append("^" + chr(code + 0x40))
+        elif code == 0x7F:
+            out.append("^?")
+        else:
+            out.append(ch)
+    return "".join(out)
+
+
+def readable_box(text):
+    """Box text as songticker-host prints it: a line feed as \\n, other control bytes in
+    caret notation."""
+    return "\\n".join(readable(part) for part in text.split("\n"))
+
+
+class Results:
+    """Counts the checks; every failure names the case, what was expected and what came."""
+
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, case, expected, got):
+        if expected == got:
+            self.passed += 1
+            return True
+        self.failed += 1
+        print("FAIL %s\n     expected: %r\n     got:      %r" % (case, expected, got), flush=True)
+        return False
+
+    def fail(self, case, why):
+        self.failed += 1
+        print("FAIL %s\n     %s" % (case, why), flush=True)
+
+
+class Drive:
+    """The test's own folder inside the prefix's C: drive, laid anew for every run."""
+
+    def __init__(self, name):
+        prefix = os.environ["WINEPREFIX"]
+        self.unix_root = os.path.join(prefix, "drive_c", name)
+        self.win_root = "C:\\" + name
+        if os.path.exists(self.unix_root):
+            shutil.rmtree(self.unix_root)
+        os.makedirs(self.unix_root)
+
+    def unix(self, *parts):
+        return os.path.join(self.unix_root, *parts)
+
+    def win(self, *parts):
+        return "\\".join([self.win_root] + list(parts))
+
+    def make_dir(self, *parts):
+        os.makedirs(self.unix(*parts), exist_ok=True)
+
+    def write(self, parts, data):
+        path = self.unix(*parts)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+
+    def make_song(self, parts, size):
+        """A sample song file of exactly size bytes."""
+        self.write(parts, bytes([0x55]) * size)
+
+
+def wine(args, timeout, stdin_bytes=b""):
+    """Runs a Windows program and waits for it to end (never for the end of its output:
+    Wine's own helpers may keep inherited handles open), with files for its standard
+    handles. Returns (exit status, stdout bytes, stderr bytes)."""
+    with tempfile.TemporaryFile() as stdin, tempfile.TemporaryFile() as stdout, \
+            tempfile.TemporaryFile() as stderr:
+        stdin.write(stdin_bytes)
+        stdin.seek(0)
+        proc = subprocess.Popen(["wine"] + args, stdin=stdin, stdout=stdout, stderr=stderr)
+        try:
+            proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+            raise
+        stdout.seek(0)
+        stderr.seek(0)
+        return proc.returncode, stdout.read(), stderr.read()
+
+
+def set_winamp_directory(value):
+    """HKCU\\SOFTWARE\\Winamp default value; None removes the key."""
+    if value is None:
+        wine(["reg", "delete", "HKCU\\SOFTWARE\\Winamp", "/f"], 30)
+    else:
+        wine(["reg", "add", "HKCU\\SOFTWARE\\Winamp", "/ve", "/d", value, "/f"], 30)
+
+
+class Outcome:
+    """What the host printed for one input line: its box lines and its result line."""
+
+    def __init__(self, line):
+        self.line = line
+        self.boxes = []
+        self.results = []
+
+    @property
+    def result(self):
+        return self.results[0] if len(self.results) == 1 else " | ".join(self.results) or "(none)"
+
+    def __repr__(self):
+        return "Outcome(%r, boxes=%r, results=%r)" % (self.line, self.boxes, self.results)
+
+
+class HostRun:
+    def __init__(self, returncode, stdout, stderr, lines):
+        self.returncode = returncode
+        self.stdout = stdout
+        self.stderr = stderr
+        self.head = []  # lines before the first input: "initialize: N"
+        self.outcomes = []
+        self.tail = []  # after the last input's outcome: "uninitialize: N"
+        current = None
+        for out in stdout.splitlines():
+            if out.startswith("> "):
+                current = Outcome(out[2:])
+                self.outcomes.append(current)
+            elif out.startswith("uninitialize: "):
+                self.tail.append(out)
+                current = None
+            elif current is None:
+                self.head.append(out)
+            elif out.startswith("box: "):
+                current.boxes.append(out[5:])
+            else:
+                current.results.append(out)
+        self.by_line = {}
+        for outcome in self.outcomes:
+            self.by_line.setdefault(outcome.line, outcome)
+
+    def uninitialize(self):
+        for line in self.tail:
+            return line[len("uninitialize: "):]
+        return None
+
+
+def run_host(dll_win_path, lines, name="Me", extra=()):
+    """Runs songticker-host with lines on standard input; each outcome is told by --echo."""
+    data = "".join(line + "\n" for line in lines).encode("latin-1")
+    args = [HOST, "--echo", "--directives", "--name", name] + list(extra) + [dll_win_path]
+    status, stdout, stderr = wine(args, HOST_TIMEOUT, data)
+    return HostRun(status, stdout.decode("latin-1"), stderr.decode("latin-1"), lines)
+
+
+class InteractiveHost:
+    """A host whose lines are given one at a time, each answered before the next is sent,
+    so the test can look at the disk between two commands."""
+
+    def __init__(self, dll_win_path, name="Me"):
+        self.proc = subprocess.Popen(
+            ["wine", HOST, "--directives", "--name", name, dll_win_path],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        # Lines are read up to the one awaited, and the end is the process's exit: never
+        # the end of the pipe, which Wine's helpers may hold open.
+        self.lines = queue.Queue()
+        threading.Thread(target=self._pump, daemon=True).start()
+        self.head = self._read_until(("initialize",))
+
+    def _pump(self):
+        for raw in iter(self.proc.stdout.readline, b""):
+            self.lines.put(raw.decode("latin-1").rstrip("\n"))
+
+    def _read_until(self, prefixes):
+        lines = []
+        deadline = time.time() + HOST_TIMEOUT
+        while True:
+            try:
+                line = self.lines.get(timeout=max(0.01, deadline - time.time()))
+            except queue.Empty:
+                raise RuntimeError("host gave no answer in %d s; lines so far: %r" % (
+                    HOST_TIMEOUT, lines))
+            lines.append(line)
+            if line.split(":", 1)[0] in prefixes:
+                return lines
+
+    def send(self, line):
+        self.proc.stdin.write((line + "\n").encode("latin-1"))
+        self.proc.stdin.flush()
+        return self._read_until(RESULT_PREFIXES)
+
+    def close(self):
+        self.proc.stdin.close()
+        try:
+            tail = self._read_until(("uninitialize",))
+        finally:
+            try:
+                self.proc.wait(timeout=HOST_TIMEOUT)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        return tail
+
+
+class FakePlayer:
+    """One fakeplayer process: started, waited for until its window is up, stopped by its
+    process id."""
+
+    def __init__(self, kind, log_unix, log_win, args=()):
+        self.kind = kind
+        self.log_unix = log_unix
+        if os.path.exists(log_unix):
+            os.remove(log_unix)
+        self.stderr = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen(["wine", FAKEPLAYER, "--kind", kind, "--log", log_win] +
+                                     list(args), stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=self.stderr)
+        deadline = time.time() + START_TIMEOUT
+        while time.time() < deadline:
+            if any(l.startswith("ready:") for l in self.log_lines()):
+                return
+            if self.proc.poll() is not None:
+                break
+            time.sleep(0.05)
+        self.stderr.seek(0)
+        err = self.stderr.read().decode("latin-1")
+        self.stop()
+        raise RuntimeError("fakeplayer %s did not start: %s %r" % (kind, err, self.log_lines()))
+
+    def log_lines(self):
+        try:
+            with open(self.log_unix, "rb") as f:
+                return f.read().decode("latin-1").splitlines()
+        except FileNotFoundError:
+            return []
+
+    def wait_for_log(self, line, timeout=10):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if line in self.log_lines():
+                return True
+            time.sleep(0.02)
+        return False
+
+    def segments(self):
+        """The log split at the host's marks: {mark: [lines after it up to the next mark]}."""
+        parts = {}
+        current = None
+        for line in self.log_lines():
+            if line.startswith("mark wParam="):
+                current = int(line.split("=", 1)[1])
+                parts[current] = []
+            elif current is not None:
+                parts[current].append(line)
+        return parts
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.stderr.close()
+        # Give the server a moment to take the window away with the process.
+        time.sleep(0.1)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()

@@ -1,0 +1,68 @@
+// fakeplayer: stands in for Winamp 2.x, Winamp 3.x or MusicMatch Jukebox (see
+// player_options.h for its command line, player_window.h for its behaviour and
+// message_log.h for its log). Several may run at once.
+#include <windows.h>
+
+#include <string>
+
+#include "fakeplayer/message_log.h"
+#include "fakeplayer/player_options.h"
+#include "fakeplayer/player_window.h"
+
+namespace {
+
+const char* const kKindNames[] = {"winamp2", "winamp3", "musicmatch"};
+
+bool RegisterInstallDirectory(const std::string& directory) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Winamp", 0, nullptr, 0, KEY_WRITE, nullptr,
+                      &key, nullptr) != ERROR_SUCCESS)
+    return false;
+  LONG status =
+      RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(directory.c_str()),
+                     static_cast<DWORD>(directory.size() + 1));
+  RegCloseKey(key);
+  return status == ERROR_SUCCESS;
+}
+
+void Fail(const std::string& message) {
+  std::string text = "fakeplayer: " + message + "\n";
+  DWORD wrote = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), text.data(), static_cast<DWORD>(text.size()), &wrote,
+            nullptr);
+  LogLine("error: %s", message.c_str());
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  PlayerOptions options;
+  std::string error;
+  bool understood = ParsePlayerOptions(options, error);
+  if (!OpenMessageLog(options.logPath)) {
+    Fail("cannot open the log " + options.logPath);
+    return 2;
+  }
+  if (!understood) {
+    Fail(error);
+    return 2;
+  }
+  if (options.registerDirectory && !RegisterInstallDirectory(options.directory)) {
+    Fail("cannot set HKCU\\SOFTWARE\\Winamp");
+    return 2;
+  }
+  HWND window = CreatePlayerWindow(instance, options);
+  if (window == nullptr) {
+    Fail("cannot open the player window");
+    return 2;
+  }
+  char caption[1200] = {};
+  GetWindowTextA(window, caption, sizeof caption);
+  LogLine("ready: kind=%s class=\"%s\" caption=\"%s\"", kKindNames[options.kind],
+          WindowClassName(options), caption);
+
+  // No TranslateMessage: a posted WM_KEYDOWN must not grow a second WM_CHAR.
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+  return 0;
+}

@@ -1,0 +1,139 @@
+#include "fakeplayer/player_options.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "shared/ansi_text.h"
+
+namespace {
+
+PlaylistEntry ParseEntry(const std::string& text) {
+  PlaylistEntry entry;
+  std::string* pieces[] = {&entry.path, &entry.artist, &entry.title};
+  size_t start = 0;
+  for (int piece = 0; piece < 4; ++piece) {
+    size_t bar = text.find('|', start);
+    std::string part =
+        text.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+    if (piece < 3)
+      *pieces[piece] = part;
+    else if (!part.empty())
+      entry.seconds = std::atoi(part.c_str());
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  return entry;
+}
+
+bool ReadEntries(const std::string& path, std::vector<PlaylistEntry>& entries) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  char line[8192];
+  while (std::fgets(line, sizeof line, file)) {
+    std::string text = line;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    if (!text.empty()) entries.push_back(ParseEntry(text));
+  }
+  std::fclose(file);
+  return true;
+}
+
+}  // namespace
+
+bool ParsePlayerOptions(PlayerOptions& options, std::string& error) {
+  int count = 0;
+  wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (args == nullptr) {
+    error = "cannot read the command line";
+    return false;
+  }
+  std::vector<std::string> argv;
+  for (int i = 0; i < count; ++i) argv.push_back(Ansi(args[i]));
+  LocalFree(args);
+
+  bool kindGiven = false;
+  for (size_t i = 1; i < argv.size(); ++i) {
+    const std::string& arg = argv[i];
+    bool hasValue = i + 1 < argv.size();
+    const std::string value = hasValue ? argv[i + 1] : std::string();
+    if (arg == "--register") {
+      options.registerDirectory = true;
+      continue;
+    }
+    if (arg == "--activate") {
+      options.activate = true;
+      continue;
+    }
+    if (!hasValue) {
+      error = "option " + arg + " is not known or lacks its value";
+      return false;
+    }
+    ++i;
+    if (arg == "--kind") {
+      kindGiven = true;
+      if (value == "winamp2")
+        options.kind = FakeWinamp2;
+      else if (value == "winamp3")
+        options.kind = FakeWinamp3;
+      else if (value == "musicmatch")
+        options.kind = FakeMusicMatch;
+      else {
+        error = "unknown kind " + value;
+        return false;
+      }
+    } else if (arg == "--entry") {
+      options.entries.push_back(ParseEntry(value));
+    } else if (arg == "--entries") {
+      if (!ReadEntries(value, options.entries)) {
+        error = "cannot read " + value;
+        return false;
+      }
+    } else if (arg == "--index") {
+      options.index = std::atoi(value.c_str());
+    } else if (arg == "--caption") {
+      options.fixedCaption = true;
+      options.caption = value;
+    } else if (arg == "--dir") {
+      options.directory = value;
+    } else if (arg == "--position-ms") {
+      options.positionMs = std::atoi(value.c_str());
+    } else if (arg == "--length-s") {
+      options.fixedLength = true;
+      options.lengthSeconds = std::atoi(value.c_str());
+    } else if (arg == "--khz") {
+      options.khz = std::atoi(value.c_str());
+    } else if (arg == "--kbps") {
+      options.kbps = std::atoi(value.c_str());
+    } else if (arg == "--log") {
+      options.logPath = value;
+    } else if (arg == "--hang-after-ms") {
+      options.hangAfterMs = std::atoi(value.c_str());
+    } else if (arg == "--hang-file") {
+      options.hangFile = value;
+    } else if (arg == "--class") {
+      options.windowClass = value;
+    } else {
+      error = "unknown option " + arg;
+      return false;
+    }
+  }
+  if (!kindGiven) {
+    error = "--kind winamp2|winamp3|musicmatch is required";
+    return false;
+  }
+  if (options.registerDirectory && options.directory.empty()) {
+    error = "--register needs --dir";
+    return false;
+  }
+  if (options.entries.empty())
+    options.entries.push_back(ParseEntry("C:\\Music\\song.mp3|Artist|Title"));
+  if (options.index < 0 || options.index >= static_cast<int>(options.entries.size())) {
+    error = "--index is outside the playlist";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,213 @@
+#include "songticker-host/chat_lines.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "shared/mark_message.h"
+#include "songticker-host/box_watcher.h"
+#include "songticker-host/host_output.h"
+#include "songticker-host/messenger.h"
+
+namespace {
+
+const char kSongTag[] = "(!XSONG";
+const size_t kSongTagLength = sizeof kSongTag - 1;
+const char kNickCommand[] = "/nick ";
+const char kDropfileCommand[] = "/dropfile ";
+const char* const kPlayerClasses[] = {"Winamp v1.x", "STUDIO", "MMJB:MAINWND"};
+const DWORD kMarkWaitMs = 5000;
+
+struct ResultBuffer {
+  std::vector<char> bytes = std::vector<char>(kResultBufferBytes, '\xAB');
+  char* data() { return bytes.data(); }
+  bool Untouched() const {
+    for (char c : bytes)
+      if (c != '\xAB') return false;
+    return true;
+  }
+  // The text up to the terminator; false when there is none within the buffer.
+  bool Text(std::string& text) const {
+    const void* end = std::memchr(bytes.data(), '\0', bytes.size());
+    if (end == nullptr) return false;
+    text.assign(bytes.data(), static_cast<const char*>(end));
+    return true;
+  }
+};
+
+bool StartsWithIgnoringCase(const std::string& text, const char* prefix) {
+  size_t length = std::strlen(prefix);
+  return text.size() >= length &&
+         CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, text.c_str(), static_cast<int>(length),
+                        prefix, static_cast<int>(length)) == CSTR_EQUAL;
+}
+
+// The letters A to Z only, as the plug-in compares.
+bool SameIgnoringAsciiCase(const char* a, const char* b, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// What the host does with a finished text: a host command or chat to send.
+void ActOnText(const std::string& text) {
+  if (text.empty()) {
+    EmitLine("none", "empty");
+  } else if (StartsWithIgnoringCase(text, kNickCommand)) {
+    std::string name = text.substr(sizeof kNickCommand - 1);
+    EmitLine("nick", ReadableText(name));
+    SetDisplayNameAnsi(name);
+  } else if (StartsWithIgnoringCase(text, kDropfileCommand)) {
+    EmitLine("dropfile", ReadableText(text.substr(sizeof kDropfileCommand - 1)));
+  } else {
+    EmitLine("send", ReadableText(text));
+  }
+}
+
+void HandleCommand(const PluginExports& plugin, const std::string& line) {
+  if (plugin.parseCommand == nullptr) {
+    EmitLine("error", "the plug-in does not export ParseCommand");
+    return;
+  }
+  size_t space = line.find(' ');
+  std::string word = line.substr(0, space);
+  std::string argument = space == std::string::npos ? std::string() : line.substr(space + 1);
+  ResultBuffer result;
+  BeginPluginCall();
+  int handled = plugin.parseCommand(word.c_str(), argument.c_str(), 0, result.data());
+  EndPluginCall();
+  if (handled == 0) {
+    if (!result.Untouched()) EmitLine("error", "ParseCommand answered 0 but wrote its buffer");
+    EmitLine("unhandled", ReadableText(line));
+    return;
+  }
+  if (handled != 1) EmitLine("error", "ParseCommand answered " + std::to_string(handled));
+  if (result.Untouched()) {
+    EmitLine("none", "unchanged");
+    return;
+  }
+  std::string text;
+  if (!result.Text(text)) {
+    EmitLine("error", "ParseCommand left no terminator within the 4096-byte buffer");
+    return;
+  }
+  ActOnText(text);
+}
+
+// Replaces each song tag of the message by what ParseTag gives for it.
+void HandleMessage(const PluginExports& plugin, const std::string& line) {
+  std::string message;
+  size_t at = 0;
+  while (at < line.size()) {
+    size_t tag = std::string::npos;
+    for (size_t i = at; i + kSongTagLength <= line.size(); ++i) {
+      if (SameIgnoringAsciiCase(line.c_str() + i, kSongTag, kSongTagLength)) {
+        tag = i;
+        break;
+      }
+    }
+    if (tag == std::string::npos) {
+      message += line.substr(at);
+      break;
+    }
+    message += line.substr(at, tag - at);
+    size_t close = line.find(')', tag);
+    size_t end = close == std::string::npos ? line.size() : close + 1;
+    std::string tagText = line.substr(tag, end - tag);
+    at = end;
+
+    ResultBuffer result;
+    BeginPluginCall();
+    int handled = plugin.parseTag(tagText.c_str(), 0, result.data());
+    EndPluginCall();
+    if (handled == 0) {
+      if (!result.Untouched()) EmitLine("error", "ParseTag answered 0 but wrote its buffer");
+      message += tagText;
+      continue;
+    }
+    if (handled != 1) EmitLine("error", "ParseTag answered " + std::to_string(handled));
+    std::string replacement;
+    if (result.Untouched())
+      EmitLine("error", "ParseTag answered 1 and left its buffer untouched");
+    else if (!result.Text(replacement))
+      EmitLine("error", "ParseTag left no terminator within the 4096-byte buffer");
+    message += replacement;
+  }
+  ActOnText(message);
+}
+
+struct MarkRun {
+  WPARAM mark;
+  std::vector<HWND> windows;
+};
+
+BOOL CALLBACK PostMark(HWND window, LPARAM param) {
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  for (const char* playerClass : kPlayerClasses) {
+    if (std::strcmp(name, playerClass) == 0) {
+      MarkRun& run = *reinterpret_cast<MarkRun*>(param);
+      if (PostMessageA(window, kMarkMessage, run.mark, 0)) run.windows.push_back(window);
+    }
+  }
+  return TRUE;
+}
+
+// Waits (at most kMarkWaitMs for each window) until the window has taken the mark.
+bool MarkTaken(HWND window, WPARAM mark) {
+  DWORD start = GetTickCount();
+  do {
+    DWORD_PTR last = 0;
+    if (SendMessageTimeoutA(window, kLastMarkQuery, 0, 0, SMTO_ABORTIFHUNG, kMarkWaitMs, &last) &&
+        last == mark)
+      return true;
+    Sleep(1);
+  } while (GetTickCount() - start < kMarkWaitMs);
+  return false;
+}
+
+void HandleDirective(const PluginExports& plugin, const std::string& line) {
+  size_t space = line.find(' ');
+  std::string word = line.substr(2, space == std::string::npos ? std::string::npos : space - 2);
+  std::string argument = space == std::string::npos ? std::string() : line.substr(space + 1);
+  if (word == "mark") {
+    MarkRun run;
+    run.mark = static_cast<WPARAM>(std::atoi(argument.c_str()));
+    EnumWindows(PostMark, reinterpret_cast<LPARAM>(&run));
+    int taken = 0;
+    for (HWND window : run.windows)
+      if (MarkTaken(window, run.mark)) ++taken;
+    EmitLine("mark", argument + " windows=" + std::to_string(run.windows.size()) +
+                         " taken=" + std::to_string(taken));
+  } else if (word == "name") {
+    SetDisplayNameAnsi(argument);
+    EmitLine("name", ReadableText(argument));
+  } else if (word == "notify") {
+    if (plugin.receiveNotify == nullptr) {
+      EmitLine("error", "the plug-in does not export ReceiveNotify");
+      return;
+    }
+    EmitLine("notify", std::to_string(plugin.receiveNotify(1, 2, 3, 4)));
+  } else if (word == "reads") {
+    EmitLine("reads", std::to_string(DisplayNameReads()));
+  } else {
+    EmitLine("error", "unknown directive " + ReadableText(line));
+  }
+}
+
+}  // namespace
+
+void HandleChatLine(const PluginExports& plugin, const std::string& line, bool directives) {
+  if (directives && line.compare(0, 2, "#!") == 0)
+    HandleDirective(plugin, line);
+  else if (!line.empty() && line[0] == '/')
+    HandleCommand(plugin, line);
+  else
+    HandleMessage(plugin, line);
+}

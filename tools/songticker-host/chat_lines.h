@@ -1,0 +1,36 @@
+// One line of chat typed by the user, carried out as the host would.
+#pragma once
+
+#include <string>
+
+#include "songticker-host/plugin_exports.h"
+
+// The host's result buffer: this many bytes, filled with 0xAB before every call so that a
+// buffer the plug-in left alone is told from one it wrote.
+const int kResultBufferBytes = 4096;
+
+// A line that begins with "/" is a command: the word up to the first space goes to
+// ParseCommand with the text after that one space (or "" when the line has no space).
+// Any other line is a message: each song tag in it, from "(!XSONG" (any letter case) to
+// the next ")" or, with none, to the end of the line, goes to ParseTag and is replaced by
+// its result when ParseTag answers 1.
+//
+// Prints exactly one result line (after any "box:" lines of message boxes the call
+// opened):
+//   send: TEXT       chat text the host sends (control bytes readable, see host_output.h)
+//   nick: NAME       "/nick " result: the host makes NAME the display name
+//   dropfile: PATH   "/dropfile " result: the host offers the file
+//   none: empty      the plug-in handled it and left the empty text: nothing is sent
+//   none: unchanged  it handled it and did not touch the buffer: nothing is sent
+//   unhandled: LINE  ParseCommand answered 0
+//   error: ...       the plug-in misbehaved (no terminator in the buffer, no such export)
+// A message after its tags are replaced is read the same way as a command's result, so a
+// message that begins with "/nick " or "/dropfile " is carried out as that host command.
+//
+// With directives on, a line that begins with "#!" is for the tests instead:
+//   #!mark N    posts the mark N to every player window and waits until each has taken
+//               it from its queue ("mark: N windows=K taken=T"; see shared/mark_message.h)
+//   #!name TEXT makes TEXT (ANSI) the display name, as if the user changed it elsewhere
+//   #!notify    calls ReceiveNotify(1, 2, 3, 4) and prints "notify: RESULT"
+//   #!reads     prints "reads: N", how often the plug-in has asked for the display name
+void HandleChatLine(const PluginExports& plugin, const std::string& line, bool directives);
