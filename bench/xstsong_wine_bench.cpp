@@ -7,8 +7,9 @@
 //   songticker-bench-xstsong DLL [--once]
 //
 // Every figure is timed with QueryPerformanceCounter over a batch of calls, in rounds that
-// take the figures in turn, so a slow spell of the machine falls on all of them; the fastest
-// round's per-call time is printed, one "figure microseconds" line each. Process
+// take the figures in turn, so a slow spell of the machine falls on all of them. One line
+// per figure: its name, the fastest round's and the median round's time per call in
+// microseconds. Process
 // start-up and the DLL's loading are outside every timing. Exit status 1 (with a message)
 // when the player or the DLL cannot be had or "/xstsong" gives the wrong entry.
 #include <windows.h>
@@ -145,6 +146,13 @@ double Fastest(const std::vector<double>& values) {
   return *std::min_element(values.begin(), values.end());
 }
 
+// The middle round, printed beside the fastest to show how far the rounds spread.
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 int Fail(const char* text) {
   std::fprintf(stderr, "songticker-bench-xstsong: %s\n", text);
   return 1;
@@ -217,7 +225,7 @@ int main(int argc, char** argv) {
   }
   if (wrongResults != 0) return Fail("\"/xstsong\" gave another entry while it was timed");
   for (const Figure& figure : figures)
-    std::printf("%s %.2f\n", figure.name, Fastest(figure.perCall));
+    std::printf("%s %.2f %.2f\n", figure.name, Fastest(figure.perCall), Median(figure.perCall));
   uninitialize();
   FreeLibrary(dll);
   return 0;
