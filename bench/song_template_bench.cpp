@@ -1,5 +1,6 @@
-// ExpandSongTemplate over templates of growing size, tag-dense and tag-sparse, and
-// GatherSongInfo alone: the fixed cost every expansion pays before it reads the template.
+// ExpandSongTemplate over templates of growing size, tag-dense and tag-sparse; the empty
+// template, whose cost every expansion pays whatever its template holds; and GatherSongInfo
+// alone, the larger part of that fixed cost.
 //
 // The player is a simulated Winamp 3.x window that answers the status queries at once, so
 // no playlist file is read (that search has its own benchmark). Every template is built
