@@ -11,6 +11,7 @@
 
 #include "platform/sim/sim_desktop.h"
 #include "player/song_info.h"
+#include "tests/support/stand_ins.h"
 
 namespace fuzz {
 
@@ -64,26 +65,11 @@ std::string ReadFileBytes(const std::string& path, bool* exists = nullptr);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 
-// What a simulated player answers to the status queries.
-struct PlayerAnswers {
-  int32_t positionMs = 0;
-  int32_t lengthSeconds = 0;
-  int32_t sampleRateKhz = 0;
-  int32_t bitrateKbps = 0;
-  int32_t playlistIndex = 0;
-  std::function<void()> onPlaylistQuery;  // runs before the index is answered
-};
-const char* WindowClassOf(PlayerKind kind);
-HWND StartPlayer(PlayerKind kind, const std::string& caption, const PlayerAnswers& answers);
-
-// A messenger object laid out as the host's: a method table whose slot 28 is
-// GetDisplayName, which hands out a fresh BSTR of name (or leaves the out-parameter alone).
-struct FakeMessenger {
-  void** methods;
-  std::u16string name;
-  bool hasName = true;
-  FakeMessenger();
-};
+// The shared stand-ins of the players and the messenger object.
+using fixture::FakeMessenger;
+using fixture::PlayerAnswers;
+using fixture::StartPlayer;
+using fixture::WindowClassOf;
 
 // Text with its unprintable bytes escaped, cut for a readable report.
 std::string Show(const std::string& text);

@@ -14,36 +14,6 @@
 
 namespace fixture {
 
-const char* WindowClassOf(PlayerKind kind) {
-  switch (kind) {
-    case PlayerKindWinamp2:
-      return kWinamp2Class;
-    case PlayerKindWinamp3:
-      return kWinamp3Class;
-    case PlayerKindMusicMatch:
-      return kMusicMatchClass;
-    case PlayerKindNone:
-      break;
-  }
-  return "NoPlayer";
-}
-
-HWND StartPlayer(PlayerKind kind, const std::string& caption, PlayerAnswers answers) {
-  return sim::CreateTopWindow(
-      WindowClassOf(kind), caption, [answers](UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message != WM_USER) return LRESULT(0);
-        if (lParam == kQueryPosition)
-          return LRESULT(wParam == 0 ? answers.positionMs : answers.lengthSeconds);
-        if (lParam == kQueryRates)
-          return LRESULT(wParam == 0 ? answers.sampleRateKhz : answers.bitrateKbps);
-        if (lParam == kQueryPlaylistIndex) {
-          if (answers.onPlaylistQuery) answers.onPlaylistQuery();
-          return LRESULT(answers.playlistIndex);
-        }
-        return LRESULT(0);
-      });
-}
-
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream bytes;
@@ -59,23 +29,6 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
 bool FileExists(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0;
-}
-
-namespace {
-
-HRESULT STDMETHODCALLTYPE GetDisplayName(void* self, BSTR* name) {
-  FakeMessenger* messenger = static_cast<FakeMessenger*>(self);
-  ++messenger->calls;
-  if (messenger->hasName) *name = sim::AllocString(messenger->name);
-  return 0;
-}
-
-void* methodTable[kGetDisplayNameSlot + 1];
-
-}  // namespace
-
-FakeMessenger::FakeMessenger() : methods(methodTable) {
-  methodTable[kGetDisplayNameSlot] = reinterpret_cast<void*>(&GetDisplayName);
 }
 
 std::string Describe(const std::vector<sim::Message>& messages) {

@@ -12,38 +12,13 @@
 #include "platform/sim/sim_desktop.h"
 #include "player/song_info.h"
 #include "plugin/plugin_state.h"
+#include "tests/support/stand_ins.h"
 
 namespace fixture {
-
-// What a simulated player answers to the status queries.
-struct PlayerAnswers {
-  int32_t positionMs = 0;
-  int32_t lengthSeconds = 0;
-  int32_t sampleRateKhz = 0;
-  int32_t bitrateKbps = 0;
-  int32_t playlistIndex = 0;
-  // Runs when the player is asked for its playlist index, before it answers (a real
-  // player writes its playlist file then).
-  std::function<void()> onPlaylistQuery;
-};
-
-const char* WindowClassOf(PlayerKind kind);
-HWND StartPlayer(PlayerKind kind, const std::string& caption,
-                 PlayerAnswers answers = PlayerAnswers());
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
-
-// A messenger object laid out as the host's: a method table whose slot 28 is
-// GetDisplayName. With hasName false it leaves the out-parameter untouched.
-struct FakeMessenger {
-  void** methods;
-  std::u16string name;
-  bool hasName = true;
-  int calls = 0;
-  FakeMessenger();
-};
 
 // The messages a window received, as text for readable failure messages.
 std::string Describe(const std::vector<sim::Message>& messages);
