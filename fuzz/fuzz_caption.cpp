@@ -12,7 +12,7 @@
 #include "player/player_window.h"
 #include "plugin/plugin_state.h"
 #include "support/fuzz_support.h"
-#include "support/reference_model.h"
+#include "tests/support/reference_model.h"
 
 namespace {
 
@@ -55,19 +55,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memset(static_cast<void*>(song), 0xAB, sizeof(SongInfo));
   GatherSongInfo(window, *song);
 
-  std::string title = fuzz::ExpectedTitle(kind, caption);
+  std::string title = model::ExpectedTitle(kind, caption);
   std::string artist, songTitle;
-  fuzz::ExpectedPieces(kind, title, artist, songTitle);
+  model::ExpectedPieces(kind, title, artist, songTitle);
   RequireField("artist", song->artist, sizeof song->artist, artist, caption);
   RequireField("title", song->title, sizeof song->title, songTitle, caption);
   RequireField("elapsed", song->elapsed, sizeof song->elapsed,
-               fuzz::MinutesText(answers.positionMs / 1000), caption);
+               model::MinutesText(answers.positionMs / 1000), caption);
   RequireField("length", song->length, sizeof song->length,
-               fuzz::MinutesText(answers.lengthSeconds), caption);
+               model::MinutesText(answers.lengthSeconds), caption);
   RequireField("sampleRate", song->sampleRate, sizeof song->sampleRate,
-               fuzz::DecimalText(answers.sampleRateKhz), caption);
+               model::DecimalText(answers.sampleRateKhz), caption);
   RequireField("bitrate", song->bitrate, sizeof song->bitrate,
-               fuzz::DecimalText(answers.bitrateKbps), caption);
+               model::DecimalText(answers.bitrateKbps), caption);
   // No install directory is registered here: the file fields stay empty for every kind.
   RequireField("fileName", song->fileName, sizeof song->fileName, "", caption);
   RequireField("baseName", song->baseName, sizeof song->baseName, "", caption);

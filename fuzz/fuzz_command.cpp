@@ -23,7 +23,7 @@
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
 #include "support/fuzz_support.h"
-#include "support/reference_model.h"
+#include "tests/support/reference_model.h"
 
 namespace {
 
@@ -100,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFileBytes(fuzz::SettingsPath(),
                        parts[5] + std::string(1, '\0') + parts[6] + std::string(1, '\0'));
   std::string advert, nick;
-  fuzz::ExpectedTemplates(parts[5] + std::string(1, '\0') + parts[6] + std::string(1, '\0'), advert,
-                          nick);
+  model::ExpectedTemplates(parts[5] + std::string(1, '\0') + parts[6] + std::string(1, '\0'),
+                           advert, nick);
 
   std::string playlistPath = fuzz::Scratch("winamp") + "\\winamp.m3u";
   std::string playlist = Replace(parts[7], "@/", fuzz::Scratch(""));
@@ -198,8 +198,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (command == "/xstsong") {
     std::string expected = kPlayerNotFoundNote;
     if (player != nullptr)
-      expected = fuzz::ExpectedExpansion(argument.empty() ? advert : argument, song, true,
-                                         kHostResultCapacity);
+      expected = model::ExpectedExpansion(argument.empty() ? advert : argument, song, true,
+                                          kHostResultCapacity);
     fuzz::Require(!result.Untouched() && text == expected, "/xstsong: expected %s, got %s: %s",
                   fuzz::Show(expected).c_str(), fuzz::Show(text).c_str(), what.c_str());
   } else if (command == "/xstsetsong" || command == "/xstsetnick") {
@@ -226,7 +226,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           result.Untouched() && boxes == std::vector<std::string>{"Winamp window not found"},
           "/xstnick without a player: %s", what.c_str());
     } else {
-      std::string expected = "/nick " + NickText(fuzz::ExpectedExpansion(
+      std::string expected = "/nick " + NickText(model::ExpectedExpansion(
                                             argument.empty() ? nick : argument, song, false, 4096));
       fuzz::Require(!result.Untouched() && text == expected, "/xstnick: expected %s, got %s: %s",
                     fuzz::Show(expected).c_str(), fuzz::Show(text).c_str(), what.c_str());
@@ -245,7 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       // The index the player answers: none when it does not answer.
       int32_t index = 0;
-      std::string entry = fuzz::ExpectedEntry(playlist, index, playlistPath);
+      std::string entry = model::ExpectedEntry(playlist, index, playlistPath);
       FILE* file = std::fopen(entry.c_str(), "rb");
       bool opens = file != nullptr;
       if (file) std::fclose(file);

@@ -18,7 +18,7 @@
 #include "player/playlist_lookup.h"
 #include "plugin/plugin_state.h"
 #include "support/fuzz_support.h"
-#include "support/reference_model.h"
+#include "tests/support/reference_model.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::StartPlayer(PlayerKindWinamp2, "1. Artist - Title - Winamp", answers);
   HWND window = FindPlayerWindow();
 
-  std::string expected = fuzz::ExpectedEntry(playlist, index, playlistPath);
+  std::string expected = model::ExpectedEntry(playlist, index, playlistPath);
   std::string shown = fuzz::Show(playlist) + " at index " + std::to_string(index);
 
   // The search alone, into a line buffer that is an exactly sized heap block.

@@ -9,7 +9,7 @@
 #include "plugin/plugin_state.h"
 #include "plugin/settings_file.h"
 #include "support/fuzz_support.h"
-#include "support/reference_model.h"
+#include "tests/support/reference_model.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::StartPlugin(nullptr);  // reads the settings
 
   std::string advert, nick;
-  fuzz::ExpectedTemplates(file, advert, nick);
+  model::ExpectedTemplates(file, advert, nick);
   RequireTemplate("advertTemplate", PluginState.advertTemplate, advert, file, "after reading");
   RequireTemplate("nickTemplate", PluginState.nickTemplate, nick, file, "after reading");
 

@@ -11,7 +11,7 @@
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
 #include "support/fuzz_support.h"
-#include "support/reference_model.h"
+#include "tests/support/reference_model.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HWND window = FindPlayerWindow();
     SongInfo song;
     GatherSongInfo(window, song);
-    expected = fuzz::ExpectedSongTag(tag.substr(7), advert, song);
+    expected = model::ExpectedSongTag(tag.substr(7), advert, song);
   }
   fuzz::Require(result.text() == expected, "tag %s: expected %s, got %s", fuzz::Show(tag).c_str(),
                 fuzz::Show(expected).c_str(), fuzz::Show(result.text()).c_str());

@@ -14,7 +14,7 @@
 #include "plugin/plugin_state.h"
 #include "songtext/song_template.h"
 #include "support/fuzz_support.h"
-#include "support/reference_model.h"
+#include "tests/support/reference_model.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(handled == 1, "ParseTag answered %d for %s", handled, fuzz::Show(tag).c_str());
     fuzz::Require(result.Terminated(), "host buffer not terminated for %s",
                   fuzz::Show(tag).c_str());
-    std::string expected = fuzz::ExpectedSongTag(songTemplate + ")", "", song);
+    std::string expected = model::ExpectedSongTag(songTemplate + ")", "", song);
     fuzz::Require(result.text() == expected, "template %s: expected %s, got %s",
                   fuzz::Show(songTemplate).c_str(), fuzz::Show(expected).c_str(),
                   fuzz::Show(result.text()).c_str());
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fuzz::Require(std::memchr(output, '\0', directWidth) != nullptr,
                     "output of %zu bytes not terminated for template %s", directWidth,
                     fuzz::Show(songTemplate).c_str());
-      std::string expected = fuzz::ExpectedExpansion(songTemplate, song, use == 0, directWidth);
+      std::string expected = model::ExpectedExpansion(songTemplate, song, use == 0, directWidth);
       fuzz::Require(expected == output, "template %s into %zu bytes (%s): expected %s, got %s",
                     fuzz::Show(songTemplate).c_str(), directWidth, use == 0 ? "chat" : "nick",
                     fuzz::Show(expected).c_str(), fuzz::Show(output).c_str());
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (songTemplate.size() < static_cast<size_t>(kTemplateWidth)) {
     std::memset(PluginState.advertTemplate, 0, sizeof PluginState.advertTemplate);
     std::memcpy(PluginState.advertTemplate, songTemplate.data(), songTemplate.size());
-    std::string expected = fuzz::ExpectedExpansion(songTemplate, song, true, kTemplateWidth);
+    std::string expected = model::ExpectedExpansion(songTemplate, song, true, kTemplateWidth);
     ExpandSongTemplate(PluginState.advertTemplate, PluginState.advertTemplate,
                        sizeof PluginState.advertTemplate, window, SongTextChat);
     fuzz::Require(expected == PluginState.advertTemplate,

@@ -16,6 +16,7 @@
 #include "player/playlist_lookup.h"
 #include "songtext/song_template.h"
 #include "support/plugin_fixture.h"
+#include "tests/support/reference_model.h"
 
 namespace {
 
@@ -36,32 +37,6 @@ std::string Show(const std::string& text) {
   }
   if (text.size() > 48) shown += "... (" + std::to_string(text.size()) + " chars)";
   return "\"" + shown + "\"";
-}
-
-// What the search must give, worked out independently of it: the file read as msvcrt reads
-// a text file (CR LF is one LF), then fgets into a 4096-byte buffer at most 4095 characters
-// at a time; a failed read at the end leaves the buffer and ends the search; then the
-// result is cut at its first NUL (it is a C string), its first CR and its first LF.
-std::string ModelSearch(const std::string& raw, int64_t wanted, const std::string& initial) {
-  std::string text;
-  for (size_t i = 0; i < raw.size(); ++i)
-    if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) text += raw[i];
-  std::string buffer = initial;
-  size_t at = 0;
-  for (int64_t count = 0; count < wanted;) {
-    if (at == text.size()) break;
-    size_t n = 0;
-    while (n < 4095 && at + n < text.size()) {
-      ++n;
-      if (text[at + n - 1] == '\n') break;
-    }
-    buffer = text.substr(at, n);
-    at += n;
-    if (buffer[0] != '#') ++count;
-  }
-  buffer = buffer.substr(0, buffer.find('\0'));
-  buffer = buffer.substr(0, buffer.find('\r'));
-  return buffer.substr(0, buffer.find('\n'));
 }
 
 // A path of exactly length characters inside root, made of directories that exist, each
@@ -199,7 +174,7 @@ TEST_F(PlaylistLookupTest, FindsTheEntryAtTheIndex) {
     EXPECT_TRUE(found) << c.name << ": expected the search to succeed";
     EXPECT_EQ(result, expected) << c.name << ": expected " << Show(expected) << ", got "
                                 << Show(result);
-    EXPECT_EQ(result, ModelSearch(c.playlist, int64_t(c.index) + 1, PlaylistPath()))
+    EXPECT_EQ(result, model::ExpectedEntry(c.playlist, c.index, PlaylistPath()))
         << c.name << ": the table and the model disagree";
     EXPECT_EQ(sim::OpenRegistryKeys(), 0) << c.name << ": registry key left open";
   }
@@ -241,7 +216,7 @@ TEST_F(PlaylistLookupTest, MatchesTextModeFgetsOnRandomPlaylists) {
       index = wanted;
       std::string result;
       bool found = Search(window, result);
-      std::string expected = ModelSearch(playlist, int64_t(wanted) + 1, PlaylistPath());
+      std::string expected = model::ExpectedEntry(playlist, wanted, PlaylistPath());
       ASSERT_TRUE(found) << "round " << round << ": search failed";
       ASSERT_EQ(result, expected) << "round " << round << ", " << playlist.size()
                                   << " bytes, index " << wanted << ": expected " << Show(expected)

@@ -1,9 +1,9 @@
-#include "support/reference_model.h"
+#include "tests/support/reference_model.h"
 
 #include <cstdio>
 #include <cstring>
 
-namespace fuzz {
+namespace model {
 
 namespace {
 
@@ -205,4 +205,4 @@ std::string MinutesText(int seconds) {
 
 std::string DecimalText(int value) { return std::to_string(value); }
 
-}  // namespace fuzz
+}  // namespace model

@@ -1,6 +1,6 @@
 // Plain restatements of what the plug-in promises, written for clarity over std::string and
-// independent of how the plug-in computes it. The fuzz targets compare the plug-in against
-// them; a difference is a finding.
+// independent of how the plug-in computes it. The fuzz targets and some unit tests compare
+// the plug-in against them; a difference is a fault in one of the two.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +9,7 @@
 
 #include "player/song_info.h"
 
-namespace fuzz {
+namespace model {
 
 // A template's expansion for one song, cut to width - 1 characters. For chat text, a '/'
 // that a song field put first gets one space before it (the cut then drops the last
@@ -45,4 +45,4 @@ std::string ExpectedEntry(const std::string& playlistBytes, int32_t index,
 std::string MinutesText(int seconds);
 std::string DecimalText(int value);
 
-}  // namespace fuzz
+}  // namespace model
