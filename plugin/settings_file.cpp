@@ -47,9 +47,8 @@ void ReadSettings() {
   if (file == nullptr) return;
 
   char buffer[kSettingsReadLimit] = {};
-  size_t got = std::fread(buffer, 1, sizeof buffer, file);
+  std::fread(buffer, 1, sizeof buffer, file);  // bytes the file does not supply stay zero
   std::fclose(file);
-  (void)got;  // bytes the file did not supply stay zero
 
   LoadTemplate(PluginState.advertTemplate, buffer, sizeof buffer);
   // The second string starts after the first one's terminator in the buffer, not after

@@ -16,9 +16,8 @@ const size_t kSongTagLength = sizeof kSongTag - 1;
 // tagText runs from "(!XSONG" to its closing ")": "(!XSONG)" stands for the stored
 // advertisement template, "(!XSONG<text>)" for <text> used as the template.
 extern "C" int WINAPI ParseTag(const char* tagText, DWORD, char* result) {
-  if (std::strlen(tagText) < kSongTagLength ||
-      !SameLettersIgnoringCase(tagText, kSongTag, kSongTagLength))
-    return 0;
+  // A shorter text fails at its terminator, so nothing past it is read.
+  if (!SameLettersIgnoringCase(tagText, kSongTag, kSongTagLength)) return 0;
   HWND window = FindPlayerWindow();
   if (window == nullptr) {
     CopyText(result, kHostResultCapacity, kPlayerNotFoundNote);

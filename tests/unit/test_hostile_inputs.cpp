@@ -312,6 +312,20 @@ TEST_F(HostileInputs, CaptionCutPositions) {
   }
 }
 
+namespace {
+
+// The song tag with advertTemplate stored, into an exactly sized host buffer.
+void ExpectSongTag(const char* name, const std::string& tag, const std::string& advertTemplate,
+                   const std::string& expected) {
+  CopyText(PluginState.advertTemplate, sizeof PluginState.advertTemplate, advertTemplate.c_str());
+  HostBuffer result;
+  EXPECT_EQ(ParseTag(tag.c_str(), 0, result.bytes), 1) << name;
+  ASSERT_TRUE(result.Terminated()) << name;
+  EXPECT_EQ(result.Text(), expected) << name;
+}
+
+}  // namespace
+
 // ---- Expansions larger than the host's buffer -------------------------------------------
 
 TEST_F(HostileInputs, ExpansionLargerThanHostBuffer) {
@@ -334,12 +348,7 @@ TEST_F(HostileInputs, ExpansionLargerThanHostBuffer) {
        std::string(4095, 'y')},
   };
   for (const Case& c : cases) {
-    CopyText(PluginState.advertTemplate, sizeof PluginState.advertTemplate,
-             c.advertTemplate.c_str());
-    HostBuffer result;
-    EXPECT_EQ(ParseTag(c.tag.c_str(), 0, result.bytes), 1) << c.name;
-    ASSERT_TRUE(result.Terminated()) << c.name;
-    EXPECT_EQ(result.Text(), c.expected) << c.name;
+    ExpectSongTag(c.name, c.tag, c.advertTemplate, c.expected);
   }
 }
 
@@ -372,12 +381,7 @@ TEST_F(HostileInputs, SongDataBeginningWithAHostCommand) {
   for (const Case& c : cases) {
     sim::Reset();
     fixture::StartPlayer(PlayerKindWinamp3, c.caption);
-    CopyText(PluginState.advertTemplate, sizeof PluginState.advertTemplate,
-             c.advertTemplate.c_str());
-    HostBuffer result;
-    EXPECT_EQ(ParseTag(c.tag.c_str(), 0, result.bytes), 1) << c.name;
-    ASSERT_TRUE(result.Terminated()) << c.name;
-    EXPECT_EQ(result.Text(), c.expected) << c.name;
+    ExpectSongTag(c.name, c.tag, c.advertTemplate, c.expected);
   }
 }
 
