@@ -96,7 +96,7 @@ void LookupLastEntry(benchmark::State& state, bool extended, unsigned long entri
                                        return LRESULT(0);
                                      });
   const std::string expected = PlaylistEntry(entries - 1);
-  static char line[kLineBufferWidth];
+  static char line[kLongTextWidth];
   for (auto _ : state) {
     bool found = FindPlaylistEntryPath(window, line);
     benchmark::DoNotOptimize(line);

@@ -48,12 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string shown = fuzz::Show(playlist) + " at index " + std::to_string(index);
 
   // The search alone, into a line buffer that is an exactly sized heap block.
-  char(*lineBuffer)[kLineBufferWidth] =
-      static_cast<char(*)[kLineBufferWidth]>(std::malloc(kLineBufferWidth));
-  std::memset(*lineBuffer, 0xAB, kLineBufferWidth);
+  char(*lineBuffer)[kLongTextWidth] =
+      static_cast<char(*)[kLongTextWidth]>(std::malloc(kLongTextWidth));
+  std::memset(*lineBuffer, 0xAB, kLongTextWidth);
   bool found = FindPlaylistEntryPath(window, *lineBuffer);
   fuzz::Require(found, "the playlist was not read: %s", shown.c_str());
-  fuzz::Require(std::memchr(*lineBuffer, '\0', kLineBufferWidth) != nullptr,
+  fuzz::Require(std::memchr(*lineBuffer, '\0', kLongTextWidth) != nullptr,
                 "line buffer not terminated: %s", shown.c_str());
   fuzz::Require(expected == *lineBuffer, "entry: expected %s, got %s; playlist %s",
                 fuzz::Show(expected).c_str(), fuzz::Show(*lineBuffer).c_str(), shown.c_str());

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "player/player_window.h"
-#include "plugin/bounded_text.h"
+#include "text/bounded_text.h"
 
 namespace {
 

@@ -7,9 +7,7 @@
 
 #include "player/player_facts.h"
 #include "player/player_messages.h"
-#include "plugin/bounded_text.h"
-
-static_assert(kLineBufferWidth == kPathWidth, "the line buffer is copied whole into fileName");
+#include "text/bounded_text.h"
 
 namespace {
 
@@ -18,7 +16,7 @@ const DWORD kRegistryReadLimit = 1024;
 
 // One read of the line buffer takes at most this many characters, as fgets with a
 // 4096-byte buffer does; a longer line is read in pieces of this length.
-const size_t kPieceLength = kLineBufferWidth - 1;
+const size_t kPieceLength = kLongTextWidth - 1;
 // The most bytes of the file one piece can span: 4095 characters whose last is a line feed
 // that the file holds as CR LF.
 const size_t kPieceSpan = kPieceLength + 1;
@@ -35,7 +33,7 @@ const double kMebibytesPerByte = 9.5367431640625e-07;  // 2^-20
 // Reads the default value of the Winamp key into lineBuffer. False when the key or value
 // cannot be read, the value needs more than kRegistryReadLimit bytes, or what was read holds
 // no NUL; the key is closed whenever it was opened.
-bool ReadInstallDirectory(char (&lineBuffer)[kLineBufferWidth]) {
+bool ReadInstallDirectory(char (&lineBuffer)[kLongTextWidth]) {
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, kWinampRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
     return false;
@@ -68,7 +66,7 @@ struct PlaylistReader {
 // Puts the pending piece into lineBuffer as fgets would have stored it: a closing CR LF
 // becomes LF, then a NUL. A piece spans at most kPieceSpan bytes and kPieceSpan only when
 // it closes with CR LF, so the text with its NUL fits the buffer.
-void StorePendingPiece(PlaylistReader& reader, char (&lineBuffer)[kLineBufferWidth]) {
+void StorePendingPiece(PlaylistReader& reader, char (&lineBuffer)[kLongTextWidth]) {
   size_t length = reader.pendingSpan;
   if (length == 0) return;
   std::memcpy(lineBuffer, reader.pendingPiece, length);
@@ -81,7 +79,7 @@ void StorePendingPiece(PlaylistReader& reader, char (&lineBuffer)[kLineBufferWid
 }
 
 // Moves the unread bytes to the front of the block and fills the rest from the file.
-void Refill(PlaylistReader& reader, char (&lineBuffer)[kLineBufferWidth]) {
+void Refill(PlaylistReader& reader, char (&lineBuffer)[kLongTextWidth]) {
   StorePendingPiece(reader, lineBuffer);
   size_t kept = reader.end - reader.position;
   std::memmove(reader.block, reader.block + reader.position, kept);
@@ -168,7 +166,7 @@ void ReadFileSize(const char* path, int32_t& byteCount) {
 
 }  // namespace
 
-bool FindPlaylistEntryPath(HWND window, char (&lineBuffer)[kLineBufferWidth]) {
+bool FindPlaylistEntryPath(HWND window, char (&lineBuffer)[kLongTextWidth]) {
   if (!ReadInstallDirectory(lineBuffer)) return false;
   AppendText(lineBuffer, sizeof lineBuffer, kPlaylistFileSuffix);
 
@@ -214,11 +212,11 @@ bool FindPlaylistEntryPath(HWND window, char (&lineBuffer)[kLineBufferWidth]) {
 }
 
 void LookupPlaylistEntry(HWND window, char* baseName, char* fileName, int32_t& byteCount) {
-  char lineBuffer[kLineBufferWidth];
+  char lineBuffer[kLongTextWidth];
   if (!FindPlaylistEntryPath(window, lineBuffer)) return;
-  CopyText(fileName, kPathWidth, lineBuffer);
+  CopyText(fileName, kLongTextWidth, lineBuffer);
   const char* backslash = std::strrchr(lineBuffer, '\\');
-  CopyText(baseName, kPathWidth, backslash != nullptr ? backslash + 1 : lineBuffer);
+  CopyText(baseName, kLongTextWidth, backslash != nullptr ? backslash + 1 : lineBuffer);
   ReadFileSize(lineBuffer, byteCount);
 }
 

@@ -6,8 +6,6 @@
 #include "platform/win32.h"
 #include "player/song_info.h"
 
-const int kLineBufferWidth = 4096;
-
 // Reads the Winamp install directory from the registry, asks the player for its current
 // playlist index (which makes it write winamp.m3u there) and reads the playlist up to that
 // entry: lines that begin with '#' are information lines and count only once the calendar
@@ -21,7 +19,7 @@ const int kLineBufferWidth = 4096;
 // True when lineBuffer holds the entry's full path; false when the install directory or the
 // playlist file cannot be had. The registry key and the playlist file are closed before it
 // returns; memory use does not grow with the playlist.
-bool FindPlaylistEntryPath(HWND window, char (&lineBuffer)[kLineBufferWidth]);
+bool FindPlaylistEntryPath(HWND window, char (&lineBuffer)[kLongTextWidth]);
 
 // The entry's full path and its base name (after the last backslash; the whole path when it
 // has none), into 4096-byte buffers, and its size in bytes when the file opens. A file of

@@ -2,7 +2,6 @@
 #include "player/player_messages.h"
 #include "player/player_window.h"
 #include "player/transport_control.h"
-#include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
 
 namespace {
@@ -23,14 +22,11 @@ void PressKey(HWND window, char key, bool withCtrl) {
 
 }  // namespace
 
-void SendTransportCommand(int index) {
-  if (index < 0 || index >= kTransportCommandCount) return;
+bool SendTransportCommand(int index) {
+  if (index < 0 || index >= kTransportCommandCount) return false;
   const TransportCommand& row = TransportCommandTable[index];
   HWND window = FindPlayerWindow();
-  if (window == nullptr) {
-    MessageBoxA(nullptr, "Winamp window could not be found!", kBoxCaption, MB_OK);
-    return;
-  }
+  if (window == nullptr) return false;
   if (row.bringToFront) {
     SetForegroundWindow(window);
     SetActiveWindow(window);
@@ -41,7 +37,7 @@ void SendTransportCommand(int index) {
                 kQueryTimeoutMs);
       break;
     case PlayerKindWinamp3:
-      PressKey(window, row.winamp3Key, row.winamp3Ctrl != 0);
+      PressKey(window, row.winamp3Key, row.winamp3Ctrl);
       break;
     case PlayerKindMusicMatch:
       PostMessageA(window, WM_COMMAND, row.musicMatchCommandId, 0);
@@ -49,4 +45,5 @@ void SendTransportCommand(int index) {
     case PlayerKindNone:
       break;
   }
+  return true;
 }

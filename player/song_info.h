@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "text/bounded_text.h"
+
 // Kind of the player window that FindPlayerWindow found last.
 enum PlayerKind : int32_t {
   PlayerKindNone = 0,
@@ -16,7 +18,6 @@ const int kArtistWidth = 600;
 const int kTitleWidth = 640;
 const int kTimeWidth = 64;
 const int kRateWidth = 32;
-const int kPathWidth = 4096;
 const int kFileSizeWidth = 64;
 
 // The text fields of one song, gathered afresh for every expansion. Every field is a
@@ -28,7 +29,7 @@ struct SongInfo {
   char elapsed[kTimeWidth];       // play position, m:ss
   char sampleRate[kRateWidth];    // kHz, decimal
   char bitrate[kRateWidth];       // kbps, decimal
-  char fileName[kPathWidth];      // full path of the current playlist entry (Winamp 2.x)
-  char baseName[kPathWidth];      // fileName after its last backslash (Winamp 2.x)
+  char fileName[kLongTextWidth];  // full path of the current playlist entry (Winamp 2.x)
+  char baseName[kLongTextWidth];  // fileName after its last backslash (Winamp 2.x)
   char fileSize[kFileSizeWidth];  // size of that file in MiB, "%.2f" (Winamp 2.x)
 };

@@ -8,9 +8,9 @@ struct TransportCommand {
   const char* commandName;       // as the user types it, with the leading '/'
   const char* label;             // shown in the host's command list
   uint32_t winamp2CommandId;     // WM_COMMAND id sent to Winamp 2.x (in wParam and lParam)
-  uint8_t bringToFront;          // 1: make the player the foreground window first
+  bool bringToFront;             // make the player the foreground window first
   char winamp3Key;               // key pressed in Winamp 3.x
-  uint8_t winamp3Ctrl;           // 1: with Ctrl held
+  bool winamp3Ctrl;              // with Ctrl held
   uint32_t musicMatchCommandId;  // WM_COMMAND id posted to MusicMatch Jukebox; 0: none
 };
 
@@ -20,6 +20,6 @@ extern const TransportCommand TransportCommandTable[kTransportCommandCount];
 // The row whose commandName equals word (letters A to Z in any case), or -1.
 int FindTransportCommand(const char* word);
 
-// Finds the player afresh and delivers row index (0 to 6) in that player's way; with no
-// player running it shows "Winamp window could not be found!" and sends nothing.
-void SendTransportCommand(int index);
+// Finds the player afresh and delivers row index (0 to 6) in that player's way. False when
+// no player runs (or index is not a row): then nothing was sent.
+bool SendTransportCommand(int index);

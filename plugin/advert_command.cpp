@@ -1,6 +1,6 @@
-#include "plugin/bounded_text.h"
 #include "plugin/command_handlers.h"
 #include "plugin/host_interface.h"
+#include "text/bounded_text.h"
 
 namespace {
 

@@ -4,10 +4,6 @@
 // text from the start of result or leaves every byte of it as the host handed it.
 #pragma once
 
-// The work buffer of one command: the nick expansion, the playlist line. 4096 bytes with
-// the terminator; nothing of it outlives the call.
-const int kWorkBufferWidth = 4096;
-
 void ConfigCommand(const char* arguments, char* result);
 void SongCommand(const char* arguments, char* result);
 void SetSongCommand(const char* arguments, char* result);

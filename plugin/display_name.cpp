@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "plugin/bounded_text.h"
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
+#include "text/bounded_text.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Start, stop and notification exports.
 #include <cstring>
 
-#include "plugin/bounded_text.h"
 #include "plugin/display_name.h"
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
 #include "plugin/settings_file.h"
+#include "text/bounded_text.h"
 
 namespace {
 

@@ -1,10 +1,12 @@
 // The command dispatcher: which word runs which command.
 #include "player/transport_control.h"
-#include "plugin/bounded_text.h"
 #include "plugin/command_handlers.h"
 #include "plugin/host_interface.h"
+#include "text/bounded_text.h"
 
 namespace {
+
+const char kNoPlayerForTransportBox[] = "Winamp window could not be found!";
 
 struct CommandRow {
   const char* word;  // as the user types it, with the leading '/'
@@ -27,7 +29,8 @@ const CommandRow kCommandTable[] = {
 extern "C" int WINAPI ParseCommand(const char* word, const char* arguments, DWORD, char* result) {
   int transport = FindTransportCommand(word);
   if (transport >= 0) {
-    SendTransportCommand(transport);
+    if (!SendTransportCommand(transport))
+      MessageBoxA(nullptr, kNoPlayerForTransportBox, kBoxCaption, MB_OK);
     return 1;
   }
   for (const CommandRow& row : kCommandTable) {

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "player/transport_control.h"
-#include "plugin/bounded_text.h"
 #include "plugin/host_interface.h"
+#include "text/bounded_text.h"
 
 namespace {
 

@@ -4,16 +4,14 @@
 
 #include "player/player_window.h"
 #include "player/playlist_lookup.h"
-#include "plugin/bounded_text.h"
 #include "plugin/command_handlers.h"
 #include "plugin/host_interface.h"
+#include "text/bounded_text.h"
 
 namespace {
 
 const char kDropFileCommand[] = "/dropfile ";
 const char kCannotSendBox[] = "Sorry, the file could not be opened for sending :(";
-
-static_assert(kLineBufferWidth == kWorkBufferWidth, "the playlist line is the work buffer");
 
 // "/dropfile " and the path, with the terminator, within the host's buffer.
 bool FitsHostResult(const char* path) {
@@ -40,7 +38,7 @@ void SendSongCommand(const char*, char* result) {
     CopyText(result, kHostResultCapacity, kPlayerNotFoundNote);
     return;
   }
-  char path[kLineBufferWidth];
+  char path[kLongTextWidth];
   path[0] = '\0';
   if (!FindPlaylistEntryPath(window, path)) return;
   if (!FitsHostResult(path) || !CanOpen(path)) {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "plugin/bounded_text.h"
 #include "plugin/plugin_state.h"
+#include "text/bounded_text.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 #include <cstring>
 
 #include "player/player_window.h"
-#include "plugin/bounded_text.h"
 #include "plugin/command_handlers.h"
 #include "plugin/display_name.h"
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
 #include "songtext/song_template.h"
+#include "text/bounded_text.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void NickCommand(const char* arguments, char* result) {
     MessageBoxA(nullptr, kNoPlayerBox, kBoxCaption, MB_OK);
     return;
   }
-  char nick[kWorkBufferWidth];
+  char nick[kLongTextWidth];
   ExpandSongTemplate(ChooseTemplate(arguments, PluginState.nickTemplate), nick, sizeof nick, window,
                      SongTextNick);
   if (std::strlen(nick) >= kNickTextLimit) {

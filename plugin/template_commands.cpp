@@ -1,9 +1,9 @@
 // "/xstsetsong" and "/xstsetnick": replace a stored template, or show its help.
-#include "plugin/bounded_text.h"
 #include "plugin/command_handlers.h"
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
 #include "plugin/settings_file.h"
+#include "text/bounded_text.h"
 
 namespace {
 

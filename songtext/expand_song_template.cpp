@@ -29,44 +29,20 @@ void Emit(SongText& out, const char* piece, size_t count, bool fromSong) {
 
 void EmitField(SongText& out, const char* field) { Emit(out, field, std::strlen(field), true); }
 
-void EmitTag(SongText& out, TagText tag, const SongInfo& song) {
-  switch (tag) {
-    case TagPercent:
-      Emit(out, "%", 1, false);
-      break;
-    case TagArtist:
-      EmitField(out, song.artist);
-      break;
-    case TagTitle:
-      EmitField(out, song.title);
-      break;
-    case TagLength:
-      EmitField(out, song.length);
-      break;
-    case TagSongName:
-      EmitField(out, song.artist);
-      EmitField(out, " - ");
-      EmitField(out, song.title);
-      break;
-    case TagSampleRate:
-      EmitField(out, song.sampleRate);
-      break;
-    case TagBitrate:
-      EmitField(out, song.bitrate);
-      break;
-    case TagElapsed:
-      EmitField(out, song.elapsed);
-      break;
-    case TagFileName:
-      EmitField(out, song.fileName);
-      break;
-    case TagBaseName:
-      EmitField(out, song.baseName);
-      break;
-    case TagFileSize:
-      EmitField(out, song.fileSize);
-      break;
+// The song field at offset in song: a NUL-terminated text of its own width.
+const char* FieldAt(const SongInfo& song, size_t offset) {
+  return reinterpret_cast<const char*>(&song) + offset;
+}
+
+void EmitTag(SongText& out, const TagRow& tag, const SongInfo& song) {
+  if (tag.field == kNoSongField) {
+    Emit(out, "%", 1, false);
+    return;
   }
+  EmitField(out, FieldAt(song, tag.field));
+  if (tag.secondField == kNoSongField) return;
+  EmitField(out, " - ");
+  EmitField(out, FieldAt(song, tag.secondField));
 }
 
 const char* FindFrom(const char* copy, size_t from, size_t end, char c) {
@@ -90,7 +66,7 @@ void Substitute(const char* copy, size_t copyLength, const SongInfo& song, SongT
     Emit(out, copy + segmentStart, at - segmentStart, false);
     const TagRow* tag = FindTag(percent, spaceAt - at);
     if (tag != nullptr) {
-      EmitTag(out, tag->text, song);
+      EmitTag(out, *tag, song);
       // Whatever follows the name before the space stays as ordinary text.
       segmentStart = at + tag->length;
     } else {
@@ -117,11 +93,15 @@ void GuardLeadingSlash(char* text, size_t size) {
 
 void ExpandSongTemplate(const char* songTemplate, char* output, size_t outputSize, HWND window,
                         SongTextUse use) {
+  ExpandSongTemplatePart(songTemplate, std::strlen(songTemplate), output, outputSize, window, use);
+}
+
+void ExpandSongTemplatePart(const char* songTemplate, size_t templateLength, char* output,
+                            size_t outputSize, HWND window, SongTextUse use) {
   if (outputSize == 0) return;
   SongInfo song;
   GatherSongInfo(window, song);
 
-  size_t templateLength = std::strlen(songTemplate);
   char* copy = static_cast<char*>(std::malloc(templateLength + 2));
   if (copy == nullptr) {
     output[0] = '\0';

@@ -15,3 +15,7 @@ enum SongTextUse { SongTextChat, SongTextNick };
 // The template is copied first, so output may be the template's own buffer.
 void ExpandSongTemplate(const char* songTemplate, char* output, size_t outputSize, HWND window,
                         SongTextUse use);
+
+// The same for the first templateLength characters of songTemplate, which hold no NUL.
+void ExpandSongTemplatePart(const char* songTemplate, size_t templateLength, char* output,
+                            size_t outputSize, HWND window, SongTextUse use);

@@ -1,15 +1,31 @@
 #include "songtext/tag_table.h"
 
-#include "plugin/bounded_text.h"
+#include <cstddef>
+
+#include "player/song_info.h"
+#include "text/bounded_text.h"
 
 namespace {
 
+// A row with its name's length counted from the name itself.
+template <size_t N>
+constexpr TagRow Tag(const char (&name)[N], size_t field, size_t secondField = kNoSongField) {
+  return TagRow{name, N - 1, field, secondField};
+}
+
 // Tried in this order: "%%" first, so "%%artist" is the text "%artist".
 const TagRow kTagTable[] = {
-    {"%%", 2, TagPercent},         {"%artist", 7, TagArtist},     {"%title", 6, TagTitle},
-    {"%length", 7, TagLength},     {"%songname", 9, TagSongName}, {"%khz", 4, TagSampleRate},
-    {"%kbit", 5, TagBitrate},      {"%elapsed", 8, TagElapsed},   {"%filename", 9, TagFileName},
-    {"%basename", 9, TagBaseName}, {"%fsize", 6, TagFileSize},
+    Tag("%%", kNoSongField),
+    Tag("%artist", offsetof(SongInfo, artist)),
+    Tag("%title", offsetof(SongInfo, title)),
+    Tag("%length", offsetof(SongInfo, length)),
+    Tag("%songname", offsetof(SongInfo, artist), offsetof(SongInfo, title)),
+    Tag("%khz", offsetof(SongInfo, sampleRate)),
+    Tag("%kbit", offsetof(SongInfo, bitrate)),
+    Tag("%elapsed", offsetof(SongInfo, elapsed)),
+    Tag("%filename", offsetof(SongInfo, fileName)),
+    Tag("%basename", offsetof(SongInfo, baseName)),
+    Tag("%fsize", offsetof(SongInfo, fileSize)),
 };
 
 }  // namespace

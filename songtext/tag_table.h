@@ -1,26 +1,18 @@
+// The % tags of a template and what each is replaced by.
 #pragma once
 
 #include <cstddef>
 
-// What a tag is replaced by.
-enum TagText {
-  TagPercent,  // one '%': template text, not a song field
-  TagArtist,
-  TagTitle,
-  TagLength,
-  TagSongName,  // artist, " - ", title
-  TagSampleRate,
-  TagBitrate,
-  TagElapsed,
-  TagFileName,
-  TagBaseName,
-  TagFileSize,
-};
+// Marks a tag that gives no song field, or no second one.
+const size_t kNoSongField = static_cast<size_t>(-1);
 
+// A tag gives the SongInfo field at byte offset field; with a second field, the two are
+// joined by " - " (%songname). A tag with no field is "%%", one '%' of template text.
 struct TagRow {
   const char* name;  // with its '%'
-  size_t length;
-  TagText text;
+  size_t length;     // of name
+  size_t field;
+  size_t secondField;
 };
 
 // The first row, in table order, whose name begins the candidate (the text from a '%' up

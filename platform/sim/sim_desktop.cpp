@@ -100,8 +100,6 @@ void SetRegistryString(const std::string& subKey, const std::string& valueName,
   SetRegistryValue(subKey, valueName, text + std::string(1, '\0'));
 }
 
-void DeleteRegistryKey(const std::string& subKey) { desk().registry.erase(Lower(subKey)); }
-
 void SetModulePath(const std::string& path) { desk().modulePath = path; }
 
 const std::vector<MessageBoxRecord>& MessageBoxes() { return desk().boxes; }
@@ -139,12 +137,6 @@ int GetWindowTextA(HWND window, LPSTR buffer, int maxCount) {
   std::memcpy(buffer, window->caption.data(), n);
   buffer[n] = '\0';
   return static_cast<int>(n);
-}
-
-LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  DWORD_PTR result = 0;
-  SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, 0, &result);
-  return static_cast<LRESULT>(result);
 }
 
 LRESULT SendMessageTimeoutA(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT, UINT,

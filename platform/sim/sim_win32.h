@@ -64,7 +64,6 @@ typedef HKEY* PHKEY;
 #define MB_OK 0x00000000L
 #define IDOK 1
 #define CP_ACP 0
-#define SMTO_NORMAL 0x0000
 #define SMTO_ABORTIFHUNG 0x0002
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
 #define MOVEFILE_WRITE_THROUGH 0x00000008
@@ -78,7 +77,6 @@ typedef HKEY* PHKEY;
 // Windows.
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);
 int GetWindowTextA(HWND window, LPSTR buffer, int maxCount);
-LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageTimeoutA(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
                             UINT timeoutMs, PDWORD_PTR result);
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

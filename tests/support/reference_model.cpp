@@ -115,9 +115,9 @@ std::string ExpectedSongTag(const std::string& rest, const std::string& advertTe
                             const SongInfo& song) {
   const size_t kHostWidth = 4096;
   if (rest == ")") return ExpectedExpansion(advertTemplate, song, true, kHostWidth);
-  std::string out = ExpectedExpansion(rest, song, true, kHostWidth);
-  if (!out.empty()) out.pop_back();  // the tag's closing ")"
-  return out;
+  // The closing ")", the text's last character, is no part of the template.
+  std::string inlineTemplate = rest.substr(0, rest.empty() ? 0 : rest.size() - 1);
+  return ExpectedExpansion(inlineTemplate, song, true, kHostWidth);
 }
 
 std::string ExpectedTitle(PlayerKind kind, const std::string& caption) {

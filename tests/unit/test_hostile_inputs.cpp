@@ -17,12 +17,12 @@
 #include "player/player_window.h"
 #include "player/playlist_lookup.h"
 #include "player/transport_control.h"
-#include "plugin/bounded_text.h"
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
 #include "plugin/settings_file.h"
 #include "songtext/song_template.h"
 #include "support/plugin_fixture.h"
+#include "text/bounded_text.h"
 
 namespace {
 
@@ -339,11 +339,11 @@ TEST_F(HostileInputs, ExpansionLargerThanHostBuffer) {
     std::string expected;
   } cases[] = {
       {"the stored template", "(!XSONG)", eightTitles, Repeat(title + " ", 7).substr(0, 4095)},
-      // The cut took the tag's ")" away, and the last character kept goes in its place.
+      // The tag's ")" is no part of the text: an inline template keeps all that fits.
       {"an inline template", "(!XSONG" + eightTitles + ")", "",
-       Repeat(title + " ", 7).substr(0, 4094)},
+       Repeat(title + " ", 7).substr(0, 4095)},
       {"a 100,000-character inline template", "(!XSONG" + std::string(100000, 'x') + ")", "",
-       std::string(4094, 'x')},
+       std::string(4095, 'x')},
       {"a template of exactly 4095 characters", "(!XSONG)", std::string(4095, 'y'),
        std::string(4095, 'y')},
   };
@@ -732,8 +732,7 @@ TEST_F(HostileInputs, FileTagsLargerThanHostBuffer) {
       {"/xstsong, one-off template", "/xstsong", "%basename|%filename", "", cut},
       {"/xstsong, stored template", "/xstsong", "", "%basename|%filename %filename", cut},
       {"the song tag, stored template", nullptr, "(!XSONG)", "%basename|%filename", cut},
-      {"the song tag, inline template", nullptr, "(!XSONG%basename|%filename)", "",
-       cut.substr(0, 4094)},
+      {"the song tag, inline template", nullptr, "(!XSONG%basename|%filename)", "", cut},
       {"/xstnick", "/xstnick", "%filename%filename", "", "/nick " + path.substr(0, 120) + "..."},
       // "/dropfile " and 4095 characters would not fit: not offered, the buffer untouched.
       {"/xstsendsong", "/xstsendsong", "", "", "<untouched>"},

@@ -77,7 +77,7 @@ class PlaylistLookupTest : public PluginTest {
 
   // Runs the search; the line buffer is filled with 0xAB first.
   bool Search(HWND window, std::string& result) {
-    char lineBuffer[kLineBufferWidth];
+    char lineBuffer[kLongTextWidth];
     std::memset(lineBuffer, 0xAB, sizeof lineBuffer);
     bool found = FindPlaylistEntryPath(window, lineBuffer);
     result = found ? std::string(lineBuffer, strnlen(lineBuffer, sizeof lineBuffer)) : "";
@@ -376,8 +376,8 @@ TEST_F(PlaylistLookupTest, GivesPathBaseNameAndSize) {
     sim::Reset();
     if (c.fileBytes >= 0) MakeSparseFile(c.entry, c.fileBytes);
     HWND window = StartWinamp(c.entry + "\r\nC:\\other.mp3\r\n", c.index);
-    char fileName[kPathWidth];
-    char baseName[kPathWidth];
+    char fileName[kLongTextWidth];
+    char baseName[kLongTextWidth];
     std::memset(fileName, 0xAB, sizeof fileName);
     std::memset(baseName, 0xAB, sizeof baseName);
     int32_t byteCount = kUnchanged;
@@ -392,8 +392,8 @@ TEST_F(PlaylistLookupTest, GivesPathBaseNameAndSize) {
 TEST_F(PlaylistLookupTest, NegativeIndexGivesThePlaylistFileItself) {
   const std::string playlist = "C:\\a.mp3\r\nC:\\b.mp3\r\n";
   HWND window = StartWinamp(playlist, -1);
-  char fileName[kPathWidth] = {};
-  char baseName[kPathWidth] = {};
+  char fileName[kLongTextWidth] = {};
+  char baseName[kLongTextWidth] = {};
   int32_t byteCount = 0;
   LookupPlaylistEntry(window, baseName, fileName, byteCount);
   EXPECT_EQ(std::string(fileName), PlaylistPath());
@@ -404,8 +404,8 @@ TEST_F(PlaylistLookupTest, NegativeIndexGivesThePlaylistFileItself) {
 TEST_F(PlaylistLookupTest, WithoutPlaylistTheOutputsStayAsTheyWere) {
   sim::SetRegistryString(kWinampKey, "", InstallDir());
   HWND window = fixture::StartPlayer(PlayerKindWinamp2, "", fixture::PlayerAnswers());
-  char fileName[kPathWidth];
-  char baseName[kPathWidth];
+  char fileName[kLongTextWidth];
+  char baseName[kLongTextWidth];
   std::memset(fileName, 0xAB, sizeof fileName);
   std::memset(baseName, 0xAB, sizeof baseName);
   int32_t byteCount = 777;

@@ -153,8 +153,11 @@ TEST_F(TransportTest, WithoutPlayerEveryCommandShowsTheBoxAndSendsNothing) {
   HWND stranger = sim::CreateTopWindow("Notepad", "Untitled - Notepad");
   for (int index = 0; index < kTransportCommandCount; ++index) {
     sim::ClearMessageBoxes();
-    SendTransportCommand(index);
     const char* name = kExpectedRows[index].commandName;
+    char result[] = "untouched";
+    EXPECT_EQ(ParseCommand(name, "", 0, result), 1) << name;
+    EXPECT_STREQ(result, "untouched") << name;
+    EXPECT_FALSE(SendTransportCommand(index)) << name << ": no player to send it to";
     ASSERT_EQ(sim::MessageBoxes().size(), 1u) << name;
     const sim::MessageBoxRecord& box = sim::MessageBoxes()[0];
     EXPECT_EQ(box.text, "Winamp window could not be found!") << name;

@@ -147,7 +147,7 @@ class Outcome:
 
 
 class HostRun:
-    def __init__(self, returncode, stdout, stderr, lines):
+    def __init__(self, returncode, stdout, stderr):
         self.returncode = returncode
         self.stdout = stdout
         self.stderr = stderr
@@ -183,7 +183,7 @@ def run_host(dll_win_path, lines, name="Me", extra=()):
     data = "".join(line + "\n" for line in lines).encode("latin-1")
     args = [HOST, "--echo", "--directives", "--name", name] + list(extra) + [dll_win_path]
     status, stdout, stderr = wine(args, HOST_TIMEOUT, data)
-    return HostRun(status, stdout.decode("latin-1"), stderr.decode("latin-1"), lines)
+    return HostRun(status, stdout.decode("latin-1"), stderr.decode("latin-1"))
 
 
 class InteractiveHost:

@@ -4,6 +4,10 @@
 
 #include <cstddef>
 
+// The widest text the plug-in holds: a song file's path, a playlist line, a command's work
+// buffer. 4095 characters and the terminator.
+const int kLongTextWidth = 4096;
+
 // Copies src, cut to width - 1 characters.
 void CopyText(char* dst, size_t width, const char* src);
 // Copies the first count characters of src (fewer if src is shorter), cut to width - 1.

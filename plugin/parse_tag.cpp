@@ -1,0 +1,19 @@
+#include "plugin/host_interface.h"
+#include "plugin/plugin_state.h"
+#include "songtext/song_tag.h"
+#include "text/bounded_text.h"
+
+// Answers 1 for the song tag, whether or not a player runs, and 0 for any other tag with
+// result left untouched.
+extern "C" int WINAPI ParseTag(const char* tagText, DWORD, char* result) {
+  switch (ExpandSongTag(tagText, PluginState.advertTemplate, result, kHostResultCapacity)) {
+    case SongTagNotOurs:
+      return 0;
+    case SongTagNoPlayer:
+      CopyText(result, kHostResultCapacity, kPlayerNotFoundNote);
+      return 1;
+    case SongTagWritten:
+      break;
+  }
+  return 1;
+}
