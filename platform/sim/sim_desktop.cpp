@@ -108,10 +108,12 @@ void ClearMessageBoxes() { desk().boxes.clear(); }
 void FailNextMove() { desk().failNextMove = true; }
 
 void ResetStrings();
+void ResetFiles();
 
 void Reset() {
   desk() = Desktop();
   ResetStrings();
+  ResetFiles();
 }
 
 }  // namespace sim
@@ -222,20 +224,27 @@ LSTATUS RegCloseKey(HKEY key) {
 }
 
 DWORD GetModuleFileNameA(HMODULE, LPSTR fileName, DWORD size) {
-  // As on Windows Vista and later: a path that does not fit is cut, terminated, and the
-  // full size is returned.
+  // As Wine and Windows XP answer: a path that does not fit is cut to size characters with
+  // no terminator, and size is returned (Windows Vista and later cut it to size - 1 and
+  // terminate it; the answer is size as well). An empty path is a failure: 0.
   if (size == 0 || fileName == nullptr) return 0;
   const std::string& path = desk().modulePath;
+  if (path.empty()) return 0;
   if (path.size() >= size) {
-    std::memcpy(fileName, path.data(), size - 1);
-    fileName[size - 1] = '\0';
+    std::memcpy(fileName, path.data(), size);
     return size;
   }
   std::memcpy(fileName, path.c_str(), path.size() + 1);
   return static_cast<DWORD>(path.size());
 }
 
-BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags) {
+namespace sim {
+void RecordFileCall(const std::string& call, bool succeeded);
+}  // namespace sim
+
+namespace {
+
+BOOL MoveFile(LPCSTR existing, LPCSTR replacement, DWORD flags) {
   if (desk().failNextMove) {
     desk().failNextMove = false;
     return FALSE;
@@ -247,6 +256,14 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags) {
     }
   }
   return std::rename(existing, replacement) == 0 ? TRUE : FALSE;
+}
+
+}  // namespace
+
+BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags) {
+  BOOL moved = MoveFile(existing, replacement, flags);
+  sim::RecordFileCall(std::string("MoveFileExA ") + existing + " " + replacement, moved);
+  return moved;
 }
 
 namespace sim {

@@ -63,6 +63,22 @@ int LiveStrings();
 // Makes the next MoveFileExA fail, as a full disk or a locked file would.
 void FailNextMove();
 
+// Files (sim_files.cpp). GetCurrentProcessId answers id; 0, the default, gives the real
+// process's id, so that processes forked by a test each have their own.
+void SetProcessId(DWORD id);
+// Make the next WriteFile (nothing written), FlushFileBuffers or CloseHandle fail, as a
+// full disk or a failing drive would.
+void FailNextWrite();
+void FailNextFlush();
+void FailNextClose();
+// Handles from CreateFileA not yet closed.
+int OpenFileHandles();
+// Every file call in order, one line each: "CreateFileA PATH", "WriteFile PATH 12",
+// "FlushFileBuffers PATH", "CloseHandle PATH", "MoveFileExA FROM TO", "DeleteFileA PATH",
+// each followed by " failed" when the call failed.
+const std::vector<std::string>& FileCalls();
+void ClearFileCalls();
+
 // Drops every window, value, box and setting: a fresh desktop.
 void Reset();
 

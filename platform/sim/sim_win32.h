@@ -26,6 +26,8 @@ typedef BYTE* LPBYTE;
 typedef char* LPSTR;
 typedef const char* LPCSTR;
 typedef void* LPVOID;
+typedef const void* LPCVOID;
+typedef void* HANDLE;
 typedef uint32_t REGSAM;
 
 // UTF-16 text as the platform hands it over; 16 bits wide as on Windows.
@@ -44,6 +46,10 @@ typedef SimModule* HMODULE;
 typedef HMODULE HINSTANCE;
 typedef SimKey* HKEY;
 typedef HKEY* PHKEY;
+struct SimSecurityAttributes;
+struct SimOverlapped;
+typedef SimSecurityAttributes* LPSECURITY_ATTRIBUTES;
+typedef SimOverlapped* LPOVERLAPPED;
 
 #define WINAPI
 #define STDMETHODCALLTYPE
@@ -67,6 +73,10 @@ typedef HKEY* PHKEY;
 #define SMTO_ABORTIFHUNG 0x0002
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
 #define MOVEFILE_WRITE_THROUGH 0x00000008
+#define GENERIC_WRITE 0x40000000u
+#define CREATE_NEW 1
+#define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
 #define DLL_PROCESS_DETACH 0
 #define DLL_PROCESS_ATTACH 1
 #define DLL_THREAD_ATTACH 2
@@ -95,6 +105,14 @@ LSTATUS RegCloseKey(HKEY key);
 // Library and files.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags);
+DWORD GetCurrentProcessId();
+// Files (sim_files.cpp): CREATE_NEW is the one disposition, GENERIC_WRITE the one access.
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                   DWORD disposition, DWORD flags, HANDLE templateFile);
+BOOL WriteFile(HANDLE file, LPCVOID data, DWORD count, LPDWORD written, LPOVERLAPPED overlapped);
+BOOL FlushFileBuffers(HANDLE file);
+BOOL CloseHandle(HANDLE object);
+BOOL DeleteFileA(LPCSTR name);
 
 // OLE automation strings and code pages.
 void SysFreeString(BSTR text);
