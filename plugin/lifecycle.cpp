@@ -9,9 +9,26 @@
 
 namespace {
 
+// Fills modulePath from the system, offering the whole field: the answer tells whether
+// the path fit, so the terminator needs no byte kept back. A path that does not fit is cut
+// by the system, and its last backslash may then belong to a parent folder (Wine and
+// Windows XP answer the size given and leave the text unterminated; later Windows cut one
+// character more, terminate it and answer the same); no path at all is answered 0. Either
+// way the field is left empty: there is no settings folder.
+void ReadModulePath() {
+  DWORD length = GetModuleFileNameA(PluginState.moduleHandle, PluginState.modulePath,
+                                    sizeof PluginState.modulePath);
+  if (length > 0 && length < sizeof PluginState.modulePath) {
+    PluginState.modulePath[length] = '\0';
+    return;
+  }
+  std::memset(PluginState.modulePath, 0, sizeof PluginState.modulePath);
+}
+
 // moduleDirectory is modulePath up to and including its last backslash, or the whole
-// path when it has none.
+// path when it has none; empty, with no path, so that no settings file is read or written.
 void SplitModulePath() {
+  std::memset(PluginState.moduleDirectory, 0, sizeof PluginState.moduleDirectory);
   const char* slash = std::strrchr(PluginState.modulePath, '\\');
   size_t length = slash ? static_cast<size_t>(slash - PluginState.modulePath) + 1
                         : std::strlen(PluginState.modulePath);
@@ -22,9 +39,7 @@ void SplitModulePath() {
 }  // namespace
 
 extern "C" int WINAPI Initialize(DWORD, DWORD, void* messenger) {
-  // One less than the field, so its last byte stays the terminator whatever the call does.
-  GetModuleFileNameA(PluginState.moduleHandle, PluginState.modulePath,
-                     sizeof PluginState.modulePath - 1);
+  ReadModulePath();
   SplitModulePath();
   PluginState.messenger = messenger;
   ReadDisplayName();

@@ -25,8 +25,10 @@ const CommandRow kCommandTable[] = {
 }  // namespace
 
 // word is compared whole, letters A to Z in any case. Returns 1 for every word of ours,
-// whatever the command achieved, and 0 for any other word with result left untouched.
+// whatever the command achieved, and 0 for any other word with result left untouched. A
+// null word, argument text or result buffer is answered 0 before anything is done.
 extern "C" int WINAPI ParseCommand(const char* word, const char* arguments, DWORD, char* result) {
+  if (word == nullptr || arguments == nullptr || result == nullptr) return 0;
   int transport = FindTransportCommand(word);
   if (transport >= 0) {
     if (!SendTransportCommand(transport))

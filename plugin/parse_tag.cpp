@@ -4,8 +4,10 @@
 #include "text/bounded_text.h"
 
 // Answers 1 for the song tag, whether or not a player runs, and 0 for any other tag with
-// result left untouched.
+// result left untouched. A null tag text or result buffer is answered 0 before anything is
+// done.
 extern "C" int WINAPI ParseTag(const char* tagText, DWORD, char* result) {
+  if (tagText == nullptr || result == nullptr) return 0;
   switch (ExpandSongTag(tagText, PluginState.advertTemplate, result, kHostResultCapacity)) {
     case SongTagNotOurs:
       return 0;

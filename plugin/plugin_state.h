@@ -11,8 +11,10 @@ const int kNicknameWidth = 2048;
 
 struct PluginRecord {
   HMODULE moduleHandle;                    // given to DllMain by the loader
-  char modulePath[kModulePathWidth];       // the library's own file, full path
-  char moduleDirectory[kModulePathWidth];  // modulePath up to and including its last '\'
+  char modulePath[kModulePathWidth];       // the library's own file, full path; empty
+                                           // when the system's answer did not fit
+  char moduleDirectory[kModulePathWidth];  // modulePath up to and including its last '\';
+                                           // empty: no settings folder
   char advertTemplate[kTemplateWidth];     // song advertisement template
   char nickTemplate[kTemplateWidth];       // song nickname template
   char savedNickname[kNicknameWidth];      // display name as last read, for the restore

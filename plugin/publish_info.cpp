@@ -53,7 +53,9 @@ void WriteCommandRow(char* list, int row, const char* description, const char* c
 }  // namespace
 
 // Writes the same bytes at every call; reads nothing of PluginState or of the buffers.
+// When any of the three buffers is null it writes none of them; the answer is 1 either way.
 extern "C" int WINAPI PublishInfo(char* name, void* commandList, void* tagList) {
+  if (name == nullptr || commandList == nullptr || tagList == nullptr) return 1;
   std::memcpy(name, kPluginName, sizeof kPluginName);
 
   char* commands = static_cast<char*>(commandList);

@@ -9,21 +9,65 @@
 namespace {
 
 const char kSettingsName[] = "SongTicker.dat";
-// Written first and then moved over the real file; as long as kSettingsName, so any
-// directory that has room for the one has room for the other.
-const char kPendingName[] = "SongTicker.tmp";
 const char kDefaultTemplate[] = "Currently Playing: %songname";
 // Enough for both templates with their terminators.
 const size_t kSettingsReadLimit = 2 * kTemplateWidth;
 
-// Builds moduleDirectory + name into a 260-byte buffer; false when it does not fit.
+// The temporary file of one write is "ST", the process id in eight hex digits, ".t" and
+// the attempt in two: unique to the process, since several messenger windows may load the
+// plug-in from one folder, and as long as kSettingsName, so that any folder with room for
+// the one has room for the other. A name that is taken (a folder of that name, or a file a
+// crashed process of the same id left) is passed over for the next, this many times.
+const int kPendingAttempts = 16;
+const char kPendingPrefix[] = "ST";
+const char kPendingMark[] = ".t";
+static_assert(sizeof kPendingPrefix - 1 + 8 + sizeof kPendingMark - 1 + 2 ==
+                  sizeof kSettingsName - 1,
+              "the temporary name is as long as the settings file's");
+
+// Builds moduleDirectory + name into a 260-byte buffer. False when it does not fit, and
+// when there is no settings folder (an empty moduleDirectory: the library's path was not
+// had, see Initialize).
 bool SettingsPath(char (&path)[kModulePathWidth], const char* name) {
   size_t dirLength = std::strlen(PluginState.moduleDirectory);
   size_t nameLength = std::strlen(name);
-  if (dirLength + nameLength + 1 > sizeof path) return false;
+  if (dirLength == 0 || dirLength + nameLength + 1 > sizeof path) return false;
   std::memcpy(path, PluginState.moduleDirectory, dirLength);
   std::memcpy(path + dirLength, name, nameLength + 1);
   return true;
+}
+
+// Writes the last digits hex digits of value at text, upper case, without a terminator.
+void PutHex(char* text, DWORD value, int digits) {
+  static const char kHex[] = "0123456789ABCDEF";
+  for (int i = digits - 1; i >= 0; --i, value >>= 4) text[i] = kHex[value & 0xF];
+}
+
+void PendingName(char (&name)[sizeof kSettingsName], DWORD processId, int attempt) {
+  char* at = name;
+  std::memcpy(at, kPendingPrefix, sizeof kPendingPrefix - 1);
+  at += sizeof kPendingPrefix - 1;
+  PutHex(at, processId, 8);
+  at += 8;
+  std::memcpy(at, kPendingMark, sizeof kPendingMark - 1);
+  at += sizeof kPendingMark - 1;
+  PutHex(at, static_cast<DWORD>(attempt), 2);
+  at[2] = '\0';
+}
+
+// Creates this process's temporary file beside the settings file, exclusively: a name
+// that exists is never opened, whoever made it. On success pending holds its path.
+HANDLE CreatePendingFile(char (&pending)[kModulePathWidth]) {
+  DWORD processId = GetCurrentProcessId();
+  for (int attempt = 0; attempt < kPendingAttempts; ++attempt) {
+    char name[sizeof kSettingsName];
+    PendingName(name, processId, attempt);
+    if (!SettingsPath(pending, name)) break;
+    HANDLE file =
+        CreateFileA(pending, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return file;
+  }
+  return INVALID_HANDLE_VALUE;
 }
 
 // Copies the string starting at text (at most available bytes, ending at the first NUL)
@@ -33,9 +77,11 @@ void LoadTemplate(char (&field)[kTemplateWidth], const char* text, size_t availa
   if (field[0] == '\0') CopyText(field, sizeof field, kDefaultTemplate);
 }
 
-bool WriteTemplate(FILE* file, const char* text) {
-  size_t bytes = std::strlen(text) + 1;
-  return std::fwrite(text, 1, bytes, file) == bytes;
+// A template with its terminator; false unless every byte was written.
+bool WriteTemplate(HANDLE file, const char* text) {
+  DWORD bytes = static_cast<DWORD>(std::strlen(text) + 1);
+  DWORD written = 0;
+  return WriteFile(file, text, bytes, &written, nullptr) && written == bytes;
 }
 
 }  // namespace
@@ -59,19 +105,23 @@ void ReadSettings() {
   LoadTemplate(PluginState.nickTemplate, buffer + second, sizeof buffer - second);
 }
 
+// The new file is written whole under the temporary name and flushed to the disk before
+// it replaces the old one, so that neither a failure half way nor a second writer ever
+// leaves a cut or mixed file. Whatever fails after the temporary file was made, it is
+// removed again and the old file stays as it was.
 int WriteSettings() {
   char path[kModulePathWidth];
   char pending[kModulePathWidth];
-  if (!SettingsPath(path, kSettingsName) || !SettingsPath(pending, kPendingName)) return 0;
-  FILE* file = std::fopen(pending, "wb");
-  if (file == nullptr) return 0;
+  if (!SettingsPath(path, kSettingsName)) return 0;
+  HANDLE file = CreatePendingFile(pending);
+  if (file == INVALID_HANDLE_VALUE) return 0;
 
-  bool written = WriteTemplate(file, PluginState.advertTemplate) &&
-                 WriteTemplate(file, PluginState.nickTemplate) && std::fflush(file) == 0;
-  bool closed = std::fclose(file) == 0;
-  if (written && closed &&
+  bool stored = WriteTemplate(file, PluginState.advertTemplate) &&
+                WriteTemplate(file, PluginState.nickTemplate) && FlushFileBuffers(file);
+  bool closed = CloseHandle(file) != FALSE;
+  if (stored && closed &&
       MoveFileExA(pending, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return 0;
-  std::remove(pending);
+  DeleteFileA(pending);
   return -1;
 }

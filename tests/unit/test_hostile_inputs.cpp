@@ -185,7 +185,9 @@ TEST_F(HostileInputs, SettingsFileBytes) {
 // ---- Module directory -------------------------------------------------------------------
 
 // The settings path is the directory and "SongTicker.dat" in 260 bytes: a directory of 245
-// characters is the longest that fits. A longer one reads nothing and writes nothing.
+// characters is the longest that fits. A longer one reads nothing and writes nothing; from
+// 246 on the library's own path (the directory and "SongTicker.dll") does not fit its
+// field either, so there is no settings folder at all.
 TEST_F(HostileInputs, ModuleDirectoryLength) {
   struct Case {
     size_t directoryLength;
@@ -206,7 +208,7 @@ TEST_F(HostileInputs, ModuleDirectoryLength) {
 
     std::string what = "directory of " + std::to_string(c.directoryLength) + " characters";
     ASSERT_TRUE(Terminated(PluginState.modulePath, kModulePathWidth)) << what;
-    EXPECT_EQ(std::string(PluginState.moduleDirectory), directory) << what;
+    EXPECT_EQ(std::string(PluginState.moduleDirectory), c.fits ? directory : "") << what;
     EXPECT_EQ(std::string(PluginState.advertTemplate), c.fits ? "old" : "") << what;
     EXPECT_EQ(std::string(PluginState.nickTemplate), c.fits ? "nick" : "") << what;
 
@@ -432,10 +434,15 @@ TEST_F(HostileInputs, TemplateChangeOnDisk) {
 TEST_F(HostileInputs, UninitializeWhereNothingCanBeWritten) {
   const std::string old = Bytes("old advert\0old nick\0", 20);
   {
-    SCOPED_TRACE("a folder under the temporary name");
+    SCOPED_TRACE("a folder under every temporary name the process may use");
     StartPlugin();
     fixture::WriteFileBytes(SettingsPath(), old);
-    ASSERT_EQ(mkdir((ModuleDirectory() + "SongTicker.tmp").c_str(), 0755), 0);
+    sim::SetProcessId(0x4D2);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+      char name[32];
+      std::snprintf(name, sizeof name, "ST000004D2.t%02X", static_cast<unsigned>(attempt));
+      ASSERT_EQ(mkdir((ModuleDirectory() + name).c_str(), 0755), 0);
+    }
     CopyText(PluginState.advertTemplate, sizeof PluginState.advertTemplate, "new advert");
     EXPECT_EQ(Uninitialize(), 0);
     EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), old) << "the old file is as it was";

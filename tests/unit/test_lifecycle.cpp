@@ -31,13 +31,14 @@ TEST_F(LifecycleTest, ModuleDirectoryEndsAtTheLastBackslash) {
   }
 }
 
-// The path is asked for with 259 bytes, so the field's last byte stays the terminator.
+// A path that does not fit the field is cut by the system; the cut text is not taken for
+// the library's path, and there is no settings folder (test_module_path.cpp has the rest).
 TEST_F(LifecycleTest, LongModulePathIsCutWithinTheField) {
   std::string path = "C:\\" + std::string(400, 'p') + "\\x.dll";
   sim::SetModulePath(path);
   Initialize(0, 0, nullptr);
-  EXPECT_EQ(std::string(PluginState.modulePath), path.substr(0, 258));
-  EXPECT_EQ(std::string(PluginState.moduleDirectory), "C:\\");
+  EXPECT_EQ(std::string(PluginState.modulePath), "");
+  EXPECT_EQ(std::string(PluginState.moduleDirectory), "");
 }
 
 TEST_F(LifecycleTest, DllMainKeepsTheHandleForEveryReason) {
