@@ -25,6 +25,13 @@ static_assert(sizeof kPendingPrefix - 1 + 8 + sizeof kPendingMark - 1 + 2 ==
                   sizeof kSettingsName - 1,
               "the temporary name is as long as the settings file's");
 
+// Windows and Wine refuse to replace a file that another process has open at that moment:
+// a second writer checking the same name as it replaces it, a messenger window reading its
+// settings at its start. A replace refused so is tried again, this many times at most,
+// this many milliseconds apart; any other failure is final at once.
+const int kReplaceAttempts = 20;
+const DWORD kReplaceRetryMs = 2;
+
 // Builds moduleDirectory + name into a 260-byte buffer. False when it does not fit, and
 // when there is no settings folder (an empty moduleDirectory: the library's path was not
 // had, see Initialize).
@@ -77,6 +84,17 @@ void LoadTemplate(char (&field)[kTemplateWidth], const char* text, size_t availa
   if (field[0] == '\0') CopyText(field, sizeof field, kDefaultTemplate);
 }
 
+// Puts the temporary file in the settings file's place; false when it stays where it is.
+bool ReplaceSettingsFile(const char* pending, const char* path) {
+  for (int attempt = 1;; ++attempt) {
+    if (MoveFileExA(pending, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    DWORD error = GetLastError();
+    bool refused = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+    if (!refused || attempt == kReplaceAttempts) return false;
+    Sleep(kReplaceRetryMs);
+  }
+}
+
 // A template with its terminator; false unless every byte was written.
 bool WriteTemplate(HANDLE file, const char* text) {
   DWORD bytes = static_cast<DWORD>(std::strlen(text) + 1);
@@ -119,9 +137,7 @@ int WriteSettings() {
   bool stored = WriteTemplate(file, PluginState.advertTemplate) &&
                 WriteTemplate(file, PluginState.nickTemplate) && FlushFileBuffers(file);
   bool closed = CloseHandle(file) != FALSE;
-  if (stored && closed &&
-      MoveFileExA(pending, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return 0;
+  if (stored && closed && ReplaceSettingsFile(pending, path)) return 0;
   DeleteFileA(pending);
   return -1;
 }

@@ -1,5 +1,6 @@
 // Simulated windows, registry, module path, message boxes and file moves.
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -33,6 +34,7 @@ struct Desktop {
   HWND foreground = nullptr;
   HWND active = nullptr;
   bool failNextMove = false;
+  int refusedMoves = 0;
 };
 
 Desktop& desk() {
@@ -106,6 +108,7 @@ const std::vector<MessageBoxRecord>& MessageBoxes() { return desk().boxes; }
 void ClearMessageBoxes() { desk().boxes.clear(); }
 
 void FailNextMove() { desk().failNextMove = true; }
+void RefuseMoves(int count) { desk().refusedMoves = count; }
 
 void ResetStrings();
 void ResetFiles();
@@ -240,6 +243,7 @@ DWORD GetModuleFileNameA(HMODULE, LPSTR fileName, DWORD size) {
 
 namespace sim {
 void RecordFileCall(const std::string& call, bool succeeded);
+void SetLastErrorCode(DWORD error);
 }  // namespace sim
 
 namespace {
@@ -247,15 +251,24 @@ namespace {
 BOOL MoveFile(LPCSTR existing, LPCSTR replacement, DWORD flags) {
   if (desk().failNextMove) {
     desk().failNextMove = false;
+    sim::SetLastErrorCode(ERROR_DISK_FULL);
+    return FALSE;
+  }
+  if (desk().refusedMoves > 0) {
+    --desk().refusedMoves;
+    sim::SetLastErrorCode(ERROR_ACCESS_DENIED);
     return FALSE;
   }
   if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
     if (FILE* f = std::fopen(replacement, "rb")) {
       std::fclose(f);
+      sim::SetLastErrorCode(ERROR_FILE_EXISTS);
       return FALSE;
     }
   }
-  return std::rename(existing, replacement) == 0 ? TRUE : FALSE;
+  if (std::rename(existing, replacement) == 0) return TRUE;
+  sim::SetLastErrorCode(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+  return FALSE;
 }
 
 }  // namespace

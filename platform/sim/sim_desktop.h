@@ -60,8 +60,14 @@ void ClearMessageBoxes();
 BSTR AllocString(const std::u16string& text);
 int LiveStrings();
 
-// Makes the next MoveFileExA fail, as a full disk or a locked file would.
+// Makes the next MoveFileExA fail with ERROR_DISK_FULL, as a failing disk would.
 void FailNextMove();
+// Makes the next count MoveFileExA calls fail with ERROR_ACCESS_DENIED, as Windows and Wine
+// refuse to replace a file that another process has open at that moment (a second writer
+// checking the same name, a messenger window reading its settings at its start).
+void RefuseMoves(int count);
+// Sleep records nothing and returns at once; this is how often it was called.
+int Sleeps();
 
 // Files (sim_files.cpp). GetCurrentProcessId answers id; 0, the default, gives the real
 // process's id, so that processes forked by a test each have their own.

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ struct Files {
   std::map<HANDLE, std::unique_ptr<SimFile>> open;
   std::vector<std::string> calls;
   DWORD processId = 0;
+  DWORD lastError = 0;
+  int sleeps = 0;
   bool failNextWrite = false;
   bool failNextFlush = false;
   bool failNextClose = false;
@@ -37,6 +40,14 @@ SimFile* Find(HANDLE handle) {
   return it == files().open.end() ? nullptr : it->second.get();
 }
 
+// A failed create answers ERROR_FILE_EXISTS for a name that is taken (a file or a folder),
+// as Wine does, and ERROR_PATH_NOT_FOUND for a folder that is missing.
+DWORD CreateError(int error) {
+  if (error == EEXIST) return ERROR_FILE_EXISTS;
+  if (error == ENOENT || error == ENOTDIR) return ERROR_PATH_NOT_FOUND;
+  return ERROR_ACCESS_DENIED;
+}
+
 // Takes a pending failure: true once after it was asked for.
 bool Take(bool& flag) {
   bool was = flag;
@@ -47,6 +58,9 @@ bool Take(bool& flag) {
 }  // namespace
 
 namespace sim {
+
+void SetLastErrorCode(DWORD error) { files().lastError = error; }
+int Sleeps() { return files().sleeps; }
 
 void RecordFileCall(const std::string& call, bool succeeded) {
   files().calls.push_back(succeeded ? call : call + " failed");
@@ -67,6 +81,10 @@ void ResetFiles() {
 
 }  // namespace sim
 
+DWORD GetLastError() { return files().lastError; }
+
+void Sleep(DWORD) { ++files().sleeps; }
+
 DWORD GetCurrentProcessId() {
   DWORD id = files().processId;
   return id != 0 ? id : static_cast<DWORD>(getpid());
@@ -78,8 +96,12 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
   int descriptor = -1;
   if (name != nullptr && disposition == CREATE_NEW && access == GENERIC_WRITE)
     descriptor = open(name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+  int error = descriptor < 0 && name != nullptr ? errno : 0;
   sim::RecordFileCall("CreateFileA " + path, descriptor >= 0);
-  if (descriptor < 0) return INVALID_HANDLE_VALUE;
+  if (descriptor < 0) {
+    sim::SetLastErrorCode(error ? CreateError(error) : ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
   auto file = std::make_unique<SimFile>(SimFile{descriptor, path});
   HANDLE handle = file.get();
   files().open[handle] = std::move(file);
@@ -95,6 +117,7 @@ BOOL WriteFile(HANDLE handle, LPCVOID data, DWORD count, LPDWORD written, LPOVER
   }
   std::string call = "WriteFile " + file->path + " " + std::to_string(count);
   if (Take(files().failNextWrite)) {
+    files().lastError = ERROR_DISK_FULL;
     sim::RecordFileCall(call, false);
     return FALSE;
   }
@@ -105,6 +128,7 @@ BOOL WriteFile(HANDLE handle, LPCVOID data, DWORD count, LPDWORD written, LPOVER
     done += static_cast<size_t>(n);
   }
   if (written) *written = static_cast<DWORD>(done);
+  if (done != count) files().lastError = ERROR_DISK_FULL;
   sim::RecordFileCall(call, done == count);
   return done == count ? TRUE : FALSE;
 }
@@ -116,6 +140,7 @@ BOOL FlushFileBuffers(HANDLE handle) {
     return FALSE;
   }
   bool flushed = !Take(files().failNextFlush) && fsync(file->descriptor) == 0;
+  if (!flushed) files().lastError = ERROR_DISK_FULL;
   sim::RecordFileCall("FlushFileBuffers " + file->path, flushed);
   return flushed ? TRUE : FALSE;
 }
@@ -129,6 +154,7 @@ BOOL CloseHandle(HANDLE handle) {
   }
   std::string call = "CloseHandle " + file->path;
   bool closed = close(file->descriptor) == 0 && !Take(files().failNextClose);
+  if (!closed) files().lastError = ERROR_DISK_FULL;
   files().open.erase(handle);
   sim::RecordFileCall(call, closed);
   return closed ? TRUE : FALSE;
@@ -137,6 +163,7 @@ BOOL CloseHandle(HANDLE handle) {
 // Removes a file; a folder of that name is not removed, and the call fails.
 BOOL DeleteFileA(LPCSTR name) {
   bool deleted = name != nullptr && unlink(name) == 0;
+  if (!deleted) files().lastError = errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
   sim::RecordFileCall(std::string("DeleteFileA ") + (name ? name : ""), deleted);
   return deleted ? TRUE : FALSE;
 }

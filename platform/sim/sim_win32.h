@@ -67,6 +67,11 @@ typedef SimOverlapped* LPOVERLAPPED;
 #define ERROR_FILE_NOT_FOUND 2L
 #define ERROR_MORE_DATA 234L
 #define ERROR_INSUFFICIENT_BUFFER 122L
+#define ERROR_PATH_NOT_FOUND 3L
+#define ERROR_ACCESS_DENIED 5L
+#define ERROR_SHARING_VIOLATION 32L
+#define ERROR_FILE_EXISTS 80L
+#define ERROR_DISK_FULL 112L
 #define MB_OK 0x00000000L
 #define IDOK 1
 #define CP_ACP 0
@@ -106,6 +111,10 @@ LSTATUS RegCloseKey(HKEY key);
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags);
 DWORD GetCurrentProcessId();
+// The error of the last file call that failed (sim_files.cpp); a call that succeeds may
+// leave it as it was, as on Windows.
+DWORD GetLastError();
+void Sleep(DWORD milliseconds);
 // Files (sim_files.cpp): CREATE_NEW is the one disposition, GENERIC_WRITE the one access.
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
                    DWORD disposition, DWORD flags, HANDLE templateFile);

@@ -337,6 +337,50 @@ TEST_F(SettingsWriteTest, EveryFailureKeepsTheOldFileAndCleansUp) {
   EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), Bytes("new advert\0new nick\0", 20));
 }
 
+// Windows and Wine refuse to replace a file that another process has open at that moment
+// (a second writer checking the same name as it replaces it, a messenger window reading
+// its settings at its start). Such a refusal is tried again, a few milliseconds apart, a
+// bounded number of times; any other failure is final at once.
+TEST_F(SettingsWriteTest, ReplaceRefusedForAMomentIsTriedAgain) {
+  const int kReplaceAttempts = 20;
+  struct Case {
+    const char* name;
+    int refused;
+    bool diskFails;
+    int moves;  // MoveFileExA calls made
+    int status;
+  } cases[] = {
+      {"refused once", 1, false, 2, 0},
+      {"refused all but the last attempt", kReplaceAttempts - 1, false, kReplaceAttempts, 0},
+      {"refused every time", 1000, false, kReplaceAttempts, -1},
+      {"the disk fails", 0, true, 1, -1},
+  };
+  const std::string old = Bytes("old\0old\0", 8);
+  for (const Case& c : cases) {
+    fixture::WriteFileBytes(SettingsPath(), old);
+    SetTemplates("new", "nick");
+    sim::ClearFileCalls();
+    int sleepsBefore = sim::Sleeps();
+    sim::RefuseMoves(c.refused);
+    if (c.diskFails) sim::FailNextMove();
+    EXPECT_EQ(WriteSettings(), c.status) << c.name;
+    sim::RefuseMoves(0);
+    EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), c.status == 0 ? Bytes("new\0nick\0", 9) : old)
+        << c.name;
+    std::vector<std::string> moves;
+    for (const std::string& call : sim::FileCalls())
+      if (call.compare(0, 12, "MoveFileExA ") == 0) moves.push_back(call);
+    std::vector<std::string> expected(
+        static_cast<size_t>(c.moves),
+        "MoveFileExA " + Pending(0) + " " + SettingsPath() + " failed");
+    if (c.status == 0) expected.back().resize(expected.back().size() - 7);
+    EXPECT_EQ(moves, expected) << c.name;
+    EXPECT_EQ(sim::Sleeps() - sleepsBefore, c.moves - 1) << c.name << ": waits between attempts";
+    EXPECT_EQ(Leftovers(), std::vector<std::string>()) << c.name;
+    EXPECT_EQ(sim::OpenFileHandles(), 0) << c.name;
+  }
+}
+
 // The temporary name is as long as "SongTicker.dat": a folder of 245 characters takes
 // both, one of 246 neither, and then nothing is tried at all.
 TEST_F(SettingsWriteTest, TemporaryNameFitsWhereTheSettingsNameFits) {

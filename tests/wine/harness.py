@@ -15,7 +15,9 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = os.path.join(ROOT, "build", "win32")
-DLL = os.path.join(BUILD, "SongTicker.dll")
+# SONGTICKER_DLL runs the suite against another build of the plug-in (an older one, to see a
+# test fail before its mend); the tools are always the ones built here.
+DLL = os.environ.get("SONGTICKER_DLL") or os.path.join(BUILD, "SongTicker.dll")
 HOST = os.path.join(BUILD, "songticker-host.exe")
 FAKEPLAYER = os.path.join(BUILD, "fakeplayer.exe")
 
@@ -23,7 +25,7 @@ HOST_TIMEOUT = 60
 START_TIMEOUT = 15
 
 RESULT_PREFIXES = ("send", "nick", "dropfile", "none", "unhandled", "error", "mark", "name",
-                   "notify", "reads")
+                   "notify", "reads", "pid", "resources", "null")
 
 
 def ansi(text):
@@ -190,9 +192,9 @@ class InteractiveHost:
     """A host whose lines are given one at a time, each answered before the next is sent,
     so the test can look at the disk between two commands."""
 
-    def __init__(self, dll_win_path, name="Me"):
+    def __init__(self, dll_win_path, name="Me", extra=()):
         self.proc = subprocess.Popen(
-            ["wine", HOST, "--directives", "--name", name, dll_win_path],
+            ["wine", HOST, "--directives", "--name", name] + list(extra) + [dll_win_path],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         # Lines are read up to the one awaited, and the end is the process's exit: never
         # the end of the pipe, which Wine's helpers may hold open.

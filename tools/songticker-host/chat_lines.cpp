@@ -2,12 +2,15 @@
 
 #include <windows.h>
 
+#include <psapi.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "shared/mark_message.h"
 #include "songticker-host/box_watcher.h"
+#include "songticker-host/catalogue.h"
 #include "songticker-host/host_output.h"
 #include "songticker-host/messenger.h"
 
@@ -172,6 +175,67 @@ bool MarkTaken(HWND window, WPARAM mark) {
   return false;
 }
 
+void EmitResources() {
+  PROCESS_MEMORY_COUNTERS memory = {};
+  memory.cb = sizeof memory;
+  DWORD handles = 0;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory) ||
+      !GetProcessHandleCount(GetCurrentProcess(), &handles)) {
+    EmitLine("error", "cannot read the process's memory or handle count");
+    return;
+  }
+  EmitLine("resources", "private=" + std::to_string(memory.PagefileUsage) +
+                            " workingset=" + std::to_string(memory.WorkingSetSize) +
+                            " handles=" + std::to_string(handles));
+}
+
+// One call with a null pointer where the host would hand over a text or a buffer.
+void CallWithNull(const PluginExports& plugin, const std::string& argument) {
+  size_t space = argument.find(' ');
+  std::string what = argument.substr(0, space);
+  std::string text = space == std::string::npos ? std::string() : argument.substr(space + 1);
+  ResultBuffer result;
+  std::vector<char> name(kNameBufferBytes, '\xAB'), commands(kInfoListBytes, '\xAB'),
+      tags(kInfoListBytes, '\xAB');
+  bool command = what == "word" || what == "arguments" ||
+                 (what == "result" && !text.empty() && text[0] == '/');
+  if ((command && plugin.parseCommand == nullptr) ||
+      ((what == "name" || what == "commands" || what == "tags") && plugin.publishInfo == nullptr)) {
+    EmitLine("error", "the plug-in does not export the function for #!null " + what);
+    return;
+  }
+  int answer;
+  BeginPluginCall();
+  if (what == "word") {
+    answer = plugin.parseCommand(nullptr, "", 0, result.data());
+  } else if (what == "arguments") {
+    answer = plugin.parseCommand(text.c_str(), nullptr, 0, result.data());
+  } else if (what == "result" && command) {
+    size_t split = text.find(' ');
+    std::string word = text.substr(0, split);
+    std::string rest = split == std::string::npos ? std::string() : text.substr(split + 1);
+    answer = plugin.parseCommand(word.c_str(), rest.c_str(), 0, nullptr);
+  } else if (what == "result") {
+    answer = plugin.parseTag(text.c_str(), 0, nullptr);
+  } else if (what == "tag") {
+    answer = plugin.parseTag(nullptr, 0, result.data());
+  } else if (what == "name" || what == "commands" || what == "tags") {
+    answer = plugin.publishInfo(what == "name" ? nullptr : name.data(),
+                                what == "commands" ? nullptr : commands.data(),
+                                what == "tags" ? nullptr : tags.data());
+  } else {
+    EndPluginCall();
+    EmitLine("error", "unknown #!null " + ReadableText(what));
+    return;
+  }
+  EndPluginCall();
+  bool untouched = result.Untouched();
+  for (const std::vector<char>* buffer : {&name, &commands, &tags})
+    for (char c : *buffer)
+      if (c != '\xAB') untouched = false;
+  EmitLine("null", std::to_string(answer) + " buffers=" + (untouched ? "untouched" : "written"));
+}
+
 void HandleDirective(const PluginExports& plugin, const std::string& line) {
   size_t space = line.find(' ');
   std::string word = line.substr(2, space == std::string::npos ? std::string::npos : space - 2);
@@ -196,6 +260,12 @@ void HandleDirective(const PluginExports& plugin, const std::string& line) {
     EmitLine("notify", std::to_string(plugin.receiveNotify(1, 2, 3, 4)));
   } else if (word == "reads") {
     EmitLine("reads", std::to_string(DisplayNameReads()));
+  } else if (word == "pid") {
+    EmitLine("pid", std::to_string(GetCurrentProcessId()));
+  } else if (word == "resources") {
+    EmitResources();
+  } else if (word == "null") {
+    CallWithNull(plugin, argument);
   } else {
     EmitLine("error", "unknown directive " + ReadableText(line));
   }

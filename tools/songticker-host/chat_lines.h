@@ -33,4 +33,16 @@ const int kResultBufferBytes = 4096;
 //   #!name TEXT makes TEXT (ANSI) the display name, as if the user changed it elsewhere
 //   #!notify    calls ReceiveNotify(1, 2, 3, 4) and prints "notify: RESULT"
 //   #!reads     prints "reads: N", how often the plug-in has asked for the display name
+//   #!pid       prints "pid: N", this process's id
+//   #!resources prints "resources: private=BYTES workingset=BYTES handles=N": this
+//               process's private memory, working set and open handles
+//   #!null WHAT [TEXT]  calls an export with one null pointer, as a careless host might, and
+//               prints "null: RESULT buffers=untouched" (or "=written" when a buffer it did
+//               hand over is no longer all 0xAB). WHAT is one of:
+//                 word       ParseCommand without a command word ("" as the argument text)
+//                 arguments  ParseCommand with the word TEXT and no argument text
+//                 result     TEXT as a chat line (a command, or a song tag) without a
+//                            result buffer
+//                 tag        ParseTag without a tag text
+//                 name, commands, tags   PublishInfo without that buffer
 void HandleChatLine(const PluginExports& plugin, const std::string& line, bool directives);

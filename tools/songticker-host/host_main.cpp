@@ -11,6 +11,8 @@
 //     --directives         take "#!" lines as test directives (see chat_lines.h)
 //     --require-all        a missing export is an error (else only ParseTag and the two
 //                          lifecycle exports are required)
+//     --load-wide          load the DLL with LoadLibraryW, which takes a path of more than
+//                          260 characters
 //
 // Standard input from a terminal gets a "> " prompt (end the input with Ctrl+Z and Enter,
 // or Ctrl+C, which lets the line in progress finish);
@@ -44,12 +46,14 @@ struct HostOptions {
   bool echo = false;
   bool directives = false;
   bool requireAll = false;
+  bool loadWide = false;
 };
 
 void Usage() {
   std::fprintf(stderr,
                "usage: songticker-host [--name TEXT] [--no-messenger] [--silent-messenger]\n"
                "         [--publish [--dump DIR]] [--echo] [--directives] [--require-all]\n"
+               "         [--load-wide]\n"
                "         PATH\\SongTicker.dll\n");
 }
 
@@ -77,6 +81,8 @@ bool ParseOptions(HostOptions& options) {
       options.directives = true;
     else if (arg == L"--require-all")
       options.requireAll = true;
+    else if (arg == L"--load-wide")
+      options.loadWide = true;
     else if (arg.compare(0, 2, L"--") != 0 && options.dllPath.empty())
       options.dllPath = Ansi(args[i]);
     else
@@ -152,7 +158,7 @@ int main() {
   if (options.silentMessenger) SetMessengerMode(MessengerLeavesUntouched);
 
   PluginExports plugin;
-  if (!LoadPlugin(options.dllPath.c_str(), options.requireAll, plugin)) return 2;
+  if (!LoadPlugin(options.dllPath.c_str(), options.requireAll, options.loadWide, plugin)) return 2;
   StartBoxWatcher();
 
   BeginPluginCall();

@@ -1,6 +1,7 @@
 #include "songticker-host/plugin_exports.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -11,11 +12,19 @@ bool Resolve(HMODULE module, const char* name, Function& function) {
   return function != nullptr;
 }
 
+HMODULE LoadWide(const char* path) {
+  int size = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+  if (size <= 0) return nullptr;
+  std::wstring wide(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, path, -1, &wide[0], size);
+  return LoadLibraryW(wide.c_str());
+}
+
 }  // namespace
 
-bool LoadPlugin(const char* path, bool requireAll, PluginExports& exports) {
+bool LoadPlugin(const char* path, bool requireAll, bool wide, PluginExports& exports) {
   exports = PluginExports{};
-  exports.module = LoadLibraryA(path);
+  exports.module = wide ? LoadWide(path) : LoadLibraryA(path);
   if (exports.module == nullptr) {
     std::fprintf(stderr, "songticker-host: cannot load %s (error %lu)\n", path,
                  static_cast<unsigned long>(GetLastError()));

@@ -25,5 +25,7 @@ struct PluginExports {
 // Loads the DLL at path and looks up the six exports. Prints an error naming the DLL and
 // returns false when it does not load or lacks Initialize, Uninitialize or ParseTag. A
 // missing ParseCommand, PublishInfo or ReceiveNotify is reported on standard error and
-// left null, unless requireAll is set, which makes it an error as well.
-bool LoadPlugin(const char* path, bool requireAll, PluginExports& exports);
+// left null, unless requireAll is set, which makes it an error as well. With wide set the
+// path goes to LoadLibraryW (converted from the ANSI code page), which takes paths longer
+// than LoadLibraryA's 260 characters.
+bool LoadPlugin(const char* path, bool requireAll, bool wide, PluginExports& exports);
