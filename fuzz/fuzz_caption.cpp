@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RequireField("length", song->length, sizeof song->length,
                model::MinutesText(answers.lengthSeconds), caption);
   RequireField("sampleRate", song->sampleRate, sizeof song->sampleRate,
-               model::DecimalText(answers.sampleRateKhz), caption);
+               model::SampleRateText(answers.sampleRateKhz), caption);
   RequireField("bitrate", song->bitrate, sizeof song->bitrate,
                model::DecimalText(answers.bitrateKbps), caption);
   // No install directory is registered here: the file fields stay empty for every kind.

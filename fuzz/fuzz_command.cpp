@@ -245,11 +245,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       // The index the player answers: none when it does not answer.
       int32_t index = 0;
-      std::string entry = model::ExpectedEntry(playlist, index, playlistPath);
-      FILE* file = std::fopen(entry.c_str(), "rb");
+      std::string entry;
+      bool hasEntry = model::ExpectedEntry(playlist, index, entry);
+      FILE* file = hasEntry ? std::fopen(entry.c_str(), "rb") : nullptr;
       bool opens = file != nullptr;
       if (file) std::fclose(file);
-      if (opens && entry.size() + 11 <= static_cast<size_t>(kHostResultCapacity)) {
+      if (!hasEntry) {
+        fuzz::Require(result.Untouched() && boxes.empty(), "/xstsendsong without an entry: %s",
+                      what.c_str());
+      } else if (opens && entry.size() + 11 <= static_cast<size_t>(kHostResultCapacity)) {
         fuzz::Require(!result.Untouched() && text == "/dropfile " + entry,
                       "/xstsendsong: expected /dropfile %s, got %s: %s", fuzz::Show(entry).c_str(),
                       fuzz::Show(text).c_str(), what.c_str());

@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::StartPlayer(PlayerKindWinamp2, "1. Artist - Title - Winamp", answers);
   HWND window = FindPlayerWindow();
 
-  std::string expected = model::ExpectedEntry(playlist, index, playlistPath);
+  std::string expected;
+  bool hasEntry = model::ExpectedEntry(playlist, index, expected);
   std::string shown = fuzz::Show(playlist) + " at index " + std::to_string(index);
 
   // The search alone, into a line buffer that is an exactly sized heap block.
@@ -52,11 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       static_cast<char(*)[kLongTextWidth]>(std::malloc(kLongTextWidth));
   std::memset(*lineBuffer, 0xAB, kLongTextWidth);
   bool found = FindPlaylistEntryPath(window, *lineBuffer);
-  fuzz::Require(found, "the playlist was not read: %s", shown.c_str());
-  fuzz::Require(std::memchr(*lineBuffer, '\0', kLongTextWidth) != nullptr,
-                "line buffer not terminated: %s", shown.c_str());
-  fuzz::Require(expected == *lineBuffer, "entry: expected %s, got %s; playlist %s",
-                fuzz::Show(expected).c_str(), fuzz::Show(*lineBuffer).c_str(), shown.c_str());
+  fuzz::Require(found == hasEntry, "expected %s: %s", hasEntry ? "an entry" : "no entry",
+                shown.c_str());
+  if (found) {
+    fuzz::Require(std::memchr(*lineBuffer, '\0', kLongTextWidth) != nullptr,
+                  "line buffer not terminated: %s", shown.c_str());
+    fuzz::Require(expected == *lineBuffer, "entry: expected %s, got %s; playlist %s",
+                  fuzz::Show(expected).c_str(), fuzz::Show(*lineBuffer).c_str(), shown.c_str());
+  }
   std::free(lineBuffer);
   fuzz::Require(sim::OpenRegistryKeys() == 0, "the registry key was left open: %s", shown.c_str());
 

@@ -174,13 +174,13 @@ void ExpectedTemplates(const std::string& fileBytes, std::string& advert, std::s
   if (nick.empty()) nick = kDefaultTemplate;
 }
 
-std::string ExpectedEntry(const std::string& playlistBytes, int32_t index,
-                          const std::string& playlistPath) {
+bool ExpectedEntry(const std::string& playlistBytes, int32_t index, std::string& entry) {
+  if (index < 0) return false;
   std::string text;
   for (size_t i = 0; i < playlistBytes.size(); ++i)
     if (!(playlistBytes[i] == '\r' && i + 1 < playlistBytes.size() && playlistBytes[i + 1] == '\n'))
       text += playlistBytes[i];
-  std::string buffer = playlistPath;
+  std::string buffer;
   int64_t wanted = static_cast<int64_t>(index) + 1;
   int64_t count = 0;
   size_t at = 0;
@@ -192,9 +192,11 @@ std::string ExpectedEntry(const std::string& playlistBytes, int32_t index,
     at += take;
     if (buffer[0] != '#') ++count;
   }
+  if (count < wanted) return false;
   buffer = buffer.substr(0, buffer.find('\0'));
   buffer = buffer.substr(0, buffer.find('\r'));
-  return buffer.substr(0, buffer.find('\n'));
+  entry = buffer.substr(0, buffer.find('\n'));
+  return true;
 }
 
 std::string MinutesText(int seconds) {
@@ -204,5 +206,9 @@ std::string MinutesText(int seconds) {
 }
 
 std::string DecimalText(int value) { return std::to_string(value); }
+
+std::string SampleRateText(int answer) {
+  return std::to_string(answer >= 1000 ? answer / 1000 : answer);
+}
 
 }  // namespace model

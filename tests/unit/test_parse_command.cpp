@@ -160,10 +160,14 @@ TEST_F(ParseCommandTest, TransportWordsReachThePlayerAndLeaveTheBuffer) {
   struct TransportCase {
     const char* word;
     WPARAM commandId;
+    sim::Delivery delivery;  // the two that open a dialog are not waited for
   };
+  const sim::Delivery kSent = sim::Delivery::Sent, kNotified = sim::Delivery::Notified;
   const TransportCase cases[] = {
-      {"/xstplay", 40045}, {"/XSTSTOP", 40047},     {"/xstpause", 40046},   {"/XstNext", 40048},
-      {"/xstprev", 40044}, {"/XSTOPENFILE", 40029}, {"/xstopenurl", 40155},
+      {"/xstplay", 40045, kSent},        {"/XSTSTOP", 40047, kSent},
+      {"/xstpause", 40046, kSent},       {"/XstNext", 40048, kSent},
+      {"/xstprev", 40044, kSent},        {"/XSTOPENFILE", 40029, kNotified},
+      {"/xstopenurl", 40155, kNotified},
   };
   HWND player = fixture::StartPlayer(PlayerKindWinamp2, "1. Artist - Song - Winamp");
   for (const TransportCase& c : cases) {
@@ -171,10 +175,10 @@ TEST_F(ParseCommandTest, TransportWordsReachThePlayerAndLeaveTheBuffer) {
     CheckOutcome(c.word, RunCommand(c.word, "ignored"), {1, true, "", {}});
     std::vector<sim::Message> sent;
     for (const sim::Message& m : sim::Messages(player))
-      if (m.delivery == sim::Delivery::Sent || m.delivery == sim::Delivery::Posted)
+      if (m.delivery != sim::Delivery::Foreground && m.delivery != sim::Delivery::Active)
         sent.push_back(m);
     const std::vector<sim::Message> expected = {
-        {sim::Delivery::Sent, WM_COMMAND, c.commandId, static_cast<LPARAM>(c.commandId)}};
+        {c.delivery, WM_COMMAND, c.commandId, static_cast<LPARAM>(c.commandId)}};
     EXPECT_EQ(fixture::Describe(sent), fixture::Describe(expected)) << c.word;
   }
 }

@@ -103,7 +103,7 @@ struct SearchCase {
   std::string playlist;
   int32_t index;
   std::string expected;
-  bool expectPlaylistItself;  // no line replaces the buffer: the playlist file's own path
+  bool found;  // false: no entry at the index, so no song file
 };
 
 std::vector<SearchCase> SearchCases() {
@@ -117,50 +117,50 @@ std::vector<SearchCase> SearchCases() {
   for (int i = 0; i < 60; ++i) filler += std::string(1023, 'f') + "\n";
   const std::string blockEdge = filler + kLong.substr(1) + "\r\n";
   return {
-      {"file ends with a full read block, index beyond", blockEdge, 100, kLong.substr(1), false},
-      {"file ends with a full read block, its last line", blockEdge, 60, kLong.substr(1), false},
-      {"plain, index 0", plain, 0, "C:\\Music\\a.mp3", false},
-      {"plain, index 1", plain, 1, "C:\\Music\\b.mp3", false},
-      {"plain, last index", plain, 2, "C:\\Music\\c.mp3", false},
-      {"extended, index 0", extended, 0, "C:\\Music\\a.mp3", false},
-      {"extended, index 1", extended, 1, "C:\\Music\\b.mp3", false},
-      {"extended, last index", extended, 2, "C:\\Music\\c.mp3", false},
-      {"empty line is an entry", "a\r\n\r\nc\r\n", 1, "", false},
-      {"empty first line, index 0", "\r\nb\r\n", 0, "", false},
-      {"LF endings", "a\nb\nc\n", 1, "b", false},
-      {"mixed endings", "a\r\nb\nc\r\n", 2, "c", false},
-      {"last line without line end", "a\nb", 1, "b", false},
-      {"CR inside a line cuts it", "a\rx\nb\n", 0, "a", false},
-      {"CR inside still one line", "a\rx\nb\n", 1, "b", false},
-      {"CR at the end of the file", "a\nb\r", 1, "b", false},
-      {"CR CR LF", "a\r\r\nb\n", 1, "b", false},
-      {"fewer entries, entry last", "a\nb\n", 5, "b", false},
-      {"fewer entries, entry last, no line end", "a\nb", 5, "b", false},
-      {"fewer entries, information line last", "a\n#EXTINF:1,x\r\n", 5, "#EXTINF:1,x", false},
-      {"only information lines", "#EXTM3U\r\n#EXTINF:1,x\r\n", 0, "#EXTINF:1,x", false},
-      {"index far beyond the end", "a\nb\n", INT32_MAX, "b", false},
-      {"empty playlist", "", 0, "", true},
-      {"empty playlist, index beyond", "", 7, "", true},
-      {"index -1", plain, -1, "", true},
-      {"lowest index", plain, INT32_MIN, "", true},
+      {"file ends with a full read block, index beyond", blockEdge, 100, "", false},
+      {"file ends with a full read block, its last line", blockEdge, 60, kLong.substr(1), true},
+      {"plain, index 0", plain, 0, "C:\\Music\\a.mp3", true},
+      {"plain, index 1", plain, 1, "C:\\Music\\b.mp3", true},
+      {"plain, last index", plain, 2, "C:\\Music\\c.mp3", true},
+      {"extended, index 0", extended, 0, "C:\\Music\\a.mp3", true},
+      {"extended, index 1", extended, 1, "C:\\Music\\b.mp3", true},
+      {"extended, last index", extended, 2, "C:\\Music\\c.mp3", true},
+      {"empty line is an entry", "a\r\n\r\nc\r\n", 1, "", true},
+      {"empty first line, index 0", "\r\nb\r\n", 0, "", true},
+      {"LF endings", "a\nb\nc\n", 1, "b", true},
+      {"mixed endings", "a\r\nb\nc\r\n", 2, "c", true},
+      {"last line without line end", "a\nb", 1, "b", true},
+      {"CR inside a line cuts it", "a\rx\nb\n", 0, "a", true},
+      {"CR inside still one line", "a\rx\nb\n", 1, "b", true},
+      {"CR at the end of the file", "a\nb\r", 1, "b", true},
+      {"CR CR LF", "a\r\r\nb\n", 1, "b", true},
+      {"fewer entries: the last line is another song", "a\nb\n", 5, "", false},
+      {"fewer entries, no line end", "a\nb", 5, "", false},
+      {"fewer entries, information line last", "a\n#EXTINF:1,x\r\n", 5, "", false},
+      {"only information lines", "#EXTM3U\r\n#EXTINF:1,x\r\n", 0, "", false},
+      {"index far beyond the end", "a\nb\n", INT32_MAX, "", false},
+      {"empty playlist", "", 0, "", false},
+      {"empty playlist, index beyond", "", 7, "", false},
+      {"index -1: the player's playlist is empty", plain, -1, "", false},
+      {"lowest index", plain, INT32_MIN, "", false},
       // Lines longer than one read: each piece of 4095 characters counts by its first one.
-      {"4095 characters, first piece", kLong + "\nb\n", 0, kLong, false},
-      {"4095 characters, its line feed is a piece", kLong + "\nb\n", 1, "", false},
-      {"4095 characters, then the next line", kLong + "\nb\n", 2, "b", false},
-      {"4094 characters and CR LF is one piece", kLong.substr(1) + "\r\nb\r\n", 1, "b", false},
+      {"4095 characters, first piece", kLong + "\nb\n", 0, kLong, true},
+      {"4095 characters, its line feed is a piece", kLong + "\nb\n", 1, "", true},
+      {"4095 characters, then the next line", kLong + "\nb\n", 2, "b", true},
+      {"4094 characters and CR LF is one piece", kLong.substr(1) + "\r\nb\r\n", 1, "b", true},
       {"4094 characters and CR LF, the line", kLong.substr(1) + "\r\nb\r\n", 0, kLong.substr(1),
-       false},
-      {"4095 characters and CR LF: LF is a piece", kLong + "\r\nb\r\n", 1, "", false},
-      {"4096 characters: second piece", kLong + "yz\nb\n", 1, "yz", false},
-      {"second piece starting with # is skipped", kLong + "#info\nb\n", 1, "b", false},
-      {"8190 characters: three pieces", kLong + kLong + "\nb\n", 2, "", false},
-      {"8190 characters: then the next line", kLong + kLong + "\nb\n", 3, "b", false},
-      {"CR ends a full piece", kLong.substr(1) + "\ry\nb\n", 0, kLong.substr(1), false},
-      {"CR ending a full piece: rest", kLong.substr(1) + "\ry\nb\n", 1, "y", false},
-      {"long line last, index beyond", "a\n" + kLong + "tail", 9, "tail", false},
-      {"NUL inside a line ends the path", std::string("a\0b\nc\n", 6), 0, "a", false},
-      {"NUL inside a line, next entry", std::string("a\0b\nc\n", 6), 1, "c", false},
-      {"Ctrl-Z is an ordinary character", "a\n\x1a\nc\n", 2, "c", false},
+       true},
+      {"4095 characters and CR LF: LF is a piece", kLong + "\r\nb\r\n", 1, "", true},
+      {"4096 characters: second piece", kLong + "yz\nb\n", 1, "yz", true},
+      {"second piece starting with # is skipped", kLong + "#info\nb\n", 1, "b", true},
+      {"8190 characters: three pieces", kLong + kLong + "\nb\n", 2, "", true},
+      {"8190 characters: then the next line", kLong + kLong + "\nb\n", 3, "b", true},
+      {"CR ends a full piece", kLong.substr(1) + "\ry\nb\n", 0, kLong.substr(1), true},
+      {"CR ending a full piece: rest", kLong.substr(1) + "\ry\nb\n", 1, "y", true},
+      {"long line last, index beyond", "a\n" + kLong + "tail", 9, "", false},
+      {"NUL inside a line ends the path", std::string("a\0b\nc\n", 6), 0, "a", true},
+      {"NUL inside a line, next entry", std::string("a\0b\nc\n", 6), 1, "c", true},
+      {"Ctrl-Z is an ordinary character", "a\n\x1a\nc\n", 2, "c", true},
   };
 }
 
@@ -170,12 +170,15 @@ TEST_F(PlaylistLookupTest, FindsTheEntryAtTheIndex) {
     HWND window = StartWinamp(c.playlist, c.index);
     std::string result;
     bool found = Search(window, result);
-    std::string expected = c.expectPlaylistItself ? PlaylistPath() : c.expected;
-    EXPECT_TRUE(found) << c.name << ": expected the search to succeed";
-    EXPECT_EQ(result, expected) << c.name << ": expected " << Show(expected) << ", got "
-                                << Show(result);
-    EXPECT_EQ(result, model::ExpectedEntry(c.playlist, c.index, PlaylistPath()))
-        << c.name << ": the table and the model disagree";
+    EXPECT_EQ(found, c.found) << c.name << ": expected " << (c.found ? "an entry" : "no entry");
+    EXPECT_EQ(result, c.expected) << c.name << ": expected " << Show(c.expected) << ", got "
+                                  << Show(result);
+    std::string modelEntry;
+    EXPECT_EQ(model::ExpectedEntry(c.playlist, c.index, modelEntry), c.found)
+        << c.name << ": the table and the model disagree on whether there is an entry";
+    if (c.found) {
+      EXPECT_EQ(modelEntry, c.expected) << c.name << ": the table and the model disagree";
+    }
     EXPECT_EQ(sim::OpenRegistryKeys(), 0) << c.name << ": registry key left open";
   }
 }
@@ -216,8 +219,10 @@ TEST_F(PlaylistLookupTest, MatchesTextModeFgetsOnRandomPlaylists) {
       index = wanted;
       std::string result;
       bool found = Search(window, result);
-      std::string expected = model::ExpectedEntry(playlist, wanted, PlaylistPath());
-      ASSERT_TRUE(found) << "round " << round << ": search failed";
+      std::string expected;
+      bool hasEntry = model::ExpectedEntry(playlist, wanted, expected);
+      ASSERT_EQ(found, hasEntry) << "round " << round << ", " << playlist.size() << " bytes, index "
+                                 << wanted << ": expected " << (hasEntry ? "an entry" : "no entry");
       ASSERT_EQ(result, expected) << "round " << round << ", " << playlist.size()
                                   << " bytes, index " << wanted << ": expected " << Show(expected)
                                   << ", got " << Show(result);
@@ -389,16 +394,22 @@ TEST_F(PlaylistLookupTest, GivesPathBaseNameAndSize) {
   }
 }
 
-TEST_F(PlaylistLookupTest, NegativeIndexGivesThePlaylistFileItself) {
+// Winamp 5.x answers -1 when its playlist is empty: there is no song file, and neither the
+// playlist itself nor a line of it stands in for one.
+TEST_F(PlaylistLookupTest, EmptyPlaylistGivesNoFile) {
   const std::string playlist = "C:\\a.mp3\r\nC:\\b.mp3\r\n";
   HWND window = StartWinamp(playlist, -1);
-  char fileName[kLongTextWidth] = {};
-  char baseName[kLongTextWidth] = {};
-  int32_t byteCount = 0;
+  char fileName[kLongTextWidth];
+  char baseName[kLongTextWidth];
+  std::memset(fileName, 0xAB, sizeof fileName);
+  std::memset(baseName, 0xAB, sizeof baseName);
+  int32_t byteCount = 777;
   LookupPlaylistEntry(window, baseName, fileName, byteCount);
-  EXPECT_EQ(std::string(fileName), PlaylistPath());
-  EXPECT_EQ(std::string(baseName), "winamp.m3u");
-  EXPECT_EQ(byteCount, int32_t(playlist.size()));
+  EXPECT_EQ(static_cast<unsigned char>(fileName[0]), 0xABu) << "fileName written";
+  EXPECT_EQ(static_cast<unsigned char>(baseName[0]), 0xABu) << "baseName written";
+  EXPECT_EQ(byteCount, 777);
+  ASSERT_EQ(FindPlayerWindow(), window);
+  EXPECT_EQ(ExpandFileTags(window), "< |  | 0.00>");
 }
 
 TEST_F(PlaylistLookupTest, WithoutPlaylistTheOutputsStayAsTheyWere) {

@@ -44,7 +44,10 @@ std::vector<sim::Message> ExpectedMessages(const ExpectedRow& row, PlayerKind ki
   }
   switch (kind) {
     case PlayerKindWinamp2:
-      messages.push_back({Delivery::Sent, WM_COMMAND, row.winamp2Id, LPARAM(row.winamp2Id)});
+      // Open file and Open url run a dialog in Winamp: handed over without a wait.
+      messages.push_back(
+          {row.winamp2Id == 40029 || row.winamp2Id == 40155 ? Delivery::Notified : Delivery::Sent,
+           WM_COMMAND, row.winamp2Id, LPARAM(row.winamp2Id)});
       break;
     case PlayerKindWinamp3:
       if (row.winamp3Ctrl)
@@ -223,6 +226,27 @@ TEST_F(TransportTest, UsKeyboardAnswersForTheWinamp3Keys) {
   }
   EXPECT_EQ(MapVirtualKeyA(VK_CONTROL, 0), 0x1Du) << "MapVirtualKeyA(VK_CONTROL)";
   EXPECT_EQ(VkKeyScanA('\x01'), SHORT(-1)) << "no key gives Ctrl-A's character";
+}
+
+// Winamp answers Open file and Open url only once its dialog is closed: the two are handed
+// over without a wait, so a player that does not answer costs no wait and is not taken for
+// a silent one; the other five still wait and give up at their bound.
+TEST_F(TransportTest, DialogCommandsAreHandedOverWithoutAWait) {
+  HWND winamp = fixture::StartPlayer(PlayerKindWinamp2, "1. A - B - Winamp");
+  sim::SetHung(winamp, true);
+  for (int index = 0; index < kTransportCommandCount; ++index) {
+    const ExpectedRow& row = kExpectedRows[index];
+    bool dialog = row.winamp2Id == 40029 || row.winamp2Id == 40155;
+    sim::ClearMessages(winamp);
+    EXPECT_TRUE(SendTransportCommand(index)) << row.commandName;
+    std::vector<sim::Message> told;
+    for (const sim::Message& m : sim::Messages(winamp))
+      if (m.message == WM_COMMAND) told.push_back(m);
+    ASSERT_EQ(told.size(), 1u) << row.commandName << ": " << fixture::Describe(told);
+    EXPECT_EQ(told[0].delivery, dialog ? Delivery::Notified : Delivery::Sent) << row.commandName;
+    EXPECT_EQ(told[0].wParam, WPARAM(row.winamp2Id)) << row.commandName;
+    EXPECT_EQ(told[0].lParam, LPARAM(row.winamp2Id)) << row.commandName;
+  }
 }
 
 }  // namespace

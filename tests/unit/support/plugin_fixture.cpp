@@ -32,7 +32,7 @@ bool FileExists(const std::string& path) {
 }
 
 std::string Describe(const std::vector<sim::Message>& messages) {
-  static const char* const kDelivery[] = {"sent", "posted", "foreground", "active"};
+  static const char* const kDelivery[] = {"sent", "posted", "foreground", "active", "notified"};
   std::ostringstream text;
   for (const sim::Message& m : messages)
     text << "{" << kDelivery[static_cast<int>(m.delivery)] << " 0x" << std::hex << m.message
