@@ -23,16 +23,14 @@ class ExpandSongTemplateTest : public PluginTest {
     return FindPlayerWindow();
   }
 
+  // The expansion into a watched block of size bytes, up to its terminator.
   std::string Expand(const std::string& songTemplate, SongTextUse use = SongTextChat,
                      size_t size = kHostResultCapacity) {
-    std::string output(size, '\xAB');
-    ExpandSongTemplate(songTemplate.c_str(), &output[0], size, window_, use);
-    size_t end = output.find('\0');
-    if (end == std::string::npos) {
+    fixture::SentinelBlock output(size);
+    ExpandSongTemplate(songTemplate.c_str(), output.data(), size, window_, use);
+    if (!output.Terminated())
       ADD_FAILURE() << "no terminator within " << size << " bytes for \"" << songTemplate << "\"";
-      return output;
-    }
-    return output.substr(0, end);
+    return output.Text();
   }
 
   HWND window_ = nullptr;
@@ -88,6 +86,30 @@ TEST_F(ExpandSongTemplateTest, OutputMayBeTheTemplatesOwnBuffer) {
   char buffer[kHostResultCapacity] = "%artist plays %title";
   ExpandSongTemplate(buffer, buffer, sizeof buffer, window_, SongTextChat);
   EXPECT_STREQ(buffer, "Artist plays Song");
+}
+
+// Found by fuzz_song_template: the expander promises that the template is copied before the
+// output is touched, so that both may be one buffer; it emptied the output first, and so
+// expanded an empty template.
+TEST_F(ExpandSongTemplateTest, TemplateExpandedIntoItsOwnBuffer) {
+  HWND window = fixture::StartPlayer(PlayerKindWinamp3, "1. Artist - Title (Winamp3)");
+  struct Case {
+    const char* name;
+    const char* songTemplate;
+    const char* expected;
+  } cases[] = {
+      {"a line feed alone", "\n", "\n"},
+      {"text and a tag", "Now: %title!", "Now: Title!"},
+      {"a tag first", "%artist - %title", "Artist - Title"},
+  };
+  for (const Case& c : cases) {
+    fixture::StoreText(PluginState.advertTemplate, sizeof PluginState.advertTemplate,
+                       c.songTemplate);
+    ASSERT_EQ(FindPlayerWindow(), window);
+    ExpandSongTemplate(PluginState.advertTemplate, PluginState.advertTemplate,
+                       sizeof PluginState.advertTemplate, window, SongTextChat);
+    EXPECT_STREQ(PluginState.advertTemplate, c.expected) << c.name;
+  }
 }
 
 // A song field that would start the chat text with '/' gets a space before it, so the host
