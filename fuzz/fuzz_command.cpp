@@ -40,16 +40,16 @@ using fuzz::Require;
 // reads.
 struct Call {
   std::string argument;
-  std::string what;  // the case, for every report
-  bool hung;
-  bool registered;                 // the install directory is in the registry
-  HWND player;                     // null: none runs
+  std::string what;                // the case, for every report
+  bool hung = false;               // the player does not answer
+  bool registered = false;         // the install directory is in the registry
+  HWND player = nullptr;           // null: none runs
   std::string advert, nick;        // the stored templates before the call
   std::string displayName;         // what the messenger gives, as savedNickname is to hold it
   std::string playlist;            // the playlist file's bytes
   std::string playlistPath;        // where the plug-in reads it
   std::string settingsBefore;      // the settings file's bytes before the call
-  bool untouched;                  // every byte of the host's buffer is still the sentinel
+  bool untouched = false;          // every byte of the host's buffer is still the sentinel
   std::string text;                // the buffer's text when it is terminated, else empty
   std::vector<std::string> boxes;  // the texts of the boxes shown during the call
 };
@@ -177,16 +177,25 @@ struct CheckRow {
   void (*check)(const Call& call);
 };
 
+// clang-format off
 const CheckRow kChecks[] = {
-    {"/xstplay", CheckTransport},    {"/xststop", CheckTransport},
-    {"/xstpause", CheckTransport},   {"/xstnext", CheckTransport},
-    {"/xstprev", CheckTransport},    {"/xstopenfile", CheckTransport},
-    {"/xstopenurl", CheckTransport}, {"/xlconfig", CheckConfig},
-    {"/xstsong", CheckSong},         {"/xstsetsong", CheckSetSong},
-    {"/xstnick", CheckNick},         {"/xstsetnick", CheckSetNick},
-    {"/xstoldnick", CheckOldNick},   {"/xstsendsong", CheckSendSong},
-    {"/xstad", CheckAdvert},
+    {"/xstplay",     CheckTransport},
+    {"/xststop",     CheckTransport},
+    {"/xstpause",    CheckTransport},
+    {"/xstnext",     CheckTransport},
+    {"/xstprev",     CheckTransport},
+    {"/xstopenfile", CheckTransport},
+    {"/xstopenurl",  CheckTransport},
+    {"/xlconfig",    CheckConfig},
+    {"/xstsong",     CheckSong},
+    {"/xstsetsong",  CheckSetSong},
+    {"/xstnick",     CheckNick},
+    {"/xstsetnick",  CheckSetNick},
+    {"/xstoldnick",  CheckOldNick},
+    {"/xstsendsong", CheckSendSong},
+    {"/xstad",       CheckAdvert},
 };
+// clang-format on
 
 // The row whose word is word, letters A to Z in any case, the whole word; null for none.
 const CheckRow* FindCheck(const std::string& word) {
@@ -249,7 +258,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   call.registered = flags.find('r') == std::string::npos;
   if (call.registered) sim::SetRegistryString(kWinampRegistryKey, "", fixture::InstallDirectory());
 
-  call.player = nullptr;
   if (!parts[2].empty()) {
     fixture::PlayerAnswers answers;
     answers.positionMs = 83000;

@@ -159,11 +159,11 @@ TEST_F(ExpandSongTemplateTest, OutputIsCutToItsCapacity) {
       {"%title", 1, 0},
   };
   for (const BoundCase& c : cases) {
-    std::string output(c.size + 16, '\xAB');
+    std::string output(c.size + 16, fixture::kSentinel);
     ExpandSongTemplate(c.songTemplate.c_str(), &output[0], c.size, window_, SongTextChat);
     EXPECT_EQ(std::strlen(output.c_str()), c.expectedLength)
         << "template of " << c.songTemplate.size() << " into " << c.size;
-    EXPECT_EQ(output.substr(c.size), std::string(16, '\xAB'))
+    EXPECT_EQ(output.substr(c.size), std::string(16, fixture::kSentinel))
         << "written past " << c.size << " bytes";
   }
 }
@@ -172,10 +172,10 @@ TEST_F(ExpandSongTemplateTest, SlashGuardStaysWithinTheCapacity) {
   sim::Reset();
   fixture::StartPlayer(PlayerKindWinamp3, "1. /" + std::string(600, 'n') + " (Winamp3)");
   window_ = FindPlayerWindow();
-  std::string output(20, '\xAB');
+  std::string output(20, fixture::kSentinel);
   ExpandSongTemplate("%title", &output[0], 10, window_, SongTextChat);
   EXPECT_EQ(std::string(output.c_str()), " /nnnnnnn");
-  EXPECT_EQ(output.substr(10), std::string(10, '\xAB'));
+  EXPECT_EQ(output.substr(10), std::string(10, fixture::kSentinel));
 }
 
 }  // namespace

@@ -79,10 +79,10 @@ class PlaylistLookupTest : public PluginTest {
     return Scratch(name);
   }
 
-  // Runs the search; the line buffer is filled with 0xAB first.
+  // Runs the search; the line buffer is filled with the sentinel first.
   bool Search(HWND window, std::string& result) {
     char lineBuffer[kLineBufferWidth];
-    std::memset(lineBuffer, 0xAB, sizeof lineBuffer);
+    std::memset(lineBuffer, fixture::kSentinel, sizeof lineBuffer);
     bool found = FindPlaylistEntryPath(window, lineBuffer);
     result = found ? std::string(lineBuffer, strnlen(lineBuffer, sizeof lineBuffer)) : "";
     return found;
@@ -377,8 +377,8 @@ TEST_F(PlaylistLookupTest, GivesPathBaseNameAndSize) {
     HWND window = StartWinamp(c.entry + "\r\nC:\\other.mp3\r\n", c.index);
     char fileName[kPathWidth];
     char baseName[kPathWidth];
-    std::memset(fileName, 0xAB, sizeof fileName);
-    std::memset(baseName, 0xAB, sizeof baseName);
+    std::memset(fileName, fixture::kSentinel, sizeof fileName);
+    std::memset(baseName, fixture::kSentinel, sizeof baseName);
     int32_t byteCount = kUnchanged;
     LookupPlaylistEntry(window, baseName, fileName, byteCount);
     EXPECT_EQ(std::string(fileName), c.entry) << c.name;
@@ -405,13 +405,13 @@ TEST_F(PlaylistLookupTest, WithoutPlaylistTheOutputsStayAsTheyWere) {
   HWND window = fixture::StartPlayer(PlayerKindWinamp2, "", fixture::PlayerAnswers());
   char fileName[kPathWidth];
   char baseName[kPathWidth];
-  std::memset(fileName, 0xAB, sizeof fileName);
-  std::memset(baseName, 0xAB, sizeof baseName);
+  std::memset(fileName, fixture::kSentinel, sizeof fileName);
+  std::memset(baseName, fixture::kSentinel, sizeof baseName);
   int32_t byteCount = 777;
   LookupPlaylistEntry(window, baseName, fileName, byteCount);
   for (size_t i = 0; i < sizeof fileName; ++i) {
-    ASSERT_EQ(static_cast<unsigned char>(fileName[i]), 0xABu) << "fileName byte " << i;
-    ASSERT_EQ(static_cast<unsigned char>(baseName[i]), 0xABu) << "baseName byte " << i;
+    ASSERT_EQ(fileName[i], fixture::kSentinel) << "fileName byte " << i;
+    ASSERT_EQ(baseName[i], fixture::kSentinel) << "baseName byte " << i;
   }
   EXPECT_EQ(byteCount, 777);
 }

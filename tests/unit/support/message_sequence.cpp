@@ -45,15 +45,7 @@ bool Same(const sim::Message& a, const sim::Message& b) {
          a.lParam == b.lParam;
 }
 
-std::string DescribeAll(const sim::Message* begin, const sim::Message* end) {
-  if (begin == end) return "(none)";
-  std::string text;
-  for (const sim::Message* m = begin; m != end; ++m) text += (m == begin ? "" : " ") + Describe(*m);
-  return text;
-}
-
-}  // namespace
-
+// One message as "{sent WM_COMMAND 40048 40048}".
 std::string Describe(const sim::Message& m) {
   // A focus change carries no message of its own: its zero fields are left out.
   bool focus = m.delivery == sim::Delivery::Foreground || m.delivery == sim::Delivery::Active;
@@ -65,9 +57,15 @@ std::string Describe(const sim::Message& m) {
   return text.str();
 }
 
-std::string Describe(const std::vector<sim::Message>& messages) {
-  return DescribeAll(messages.data(), messages.data() + messages.size());
+// The messages from begin to end, in order; "(none)" for none.
+std::string DescribeAll(const sim::Message* begin, const sim::Message* end) {
+  if (begin == end) return "(none)";
+  std::string text;
+  for (const sim::Message* m = begin; m != end; ++m) text += (m == begin ? "" : " ") + Describe(*m);
+  return text;
 }
+
+}  // namespace
 
 bool ExpectSequence(const std::string& caseName, const std::vector<sim::Message>& got,
                     MessageTable expected) {
@@ -90,7 +88,7 @@ bool ExpectSequence(const std::string& caseName, const std::vector<sim::Message>
   }
   ADD_FAILURE() << failure.str()
                 << "\n  expected: " << DescribeAll(expected.begin(), expected.end())
-                << "\n  got:      " << Describe(got);
+                << "\n  got:      " << DescribeAll(got.data(), got.data() + got.size());
   return false;
 }
 

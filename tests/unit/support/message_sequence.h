@@ -28,12 +28,9 @@ class MessageTable {
   size_t count_;
 };
 
-// One message as "{sent WM_COMMAND 40048 40048}", and a sequence as those, in order.
-std::string Describe(const sim::Message& message);
-std::string Describe(const std::vector<sim::Message>& messages);
-
 // Fails the test unless got is expected, row by row. At the first row that differs it says
-// which index, what came and what was expected; when one sequence is a prefix of the other
+// which index, what came and what was expected (a message as "{sent WM_COMMAND 40048
+// 40048}"); when one sequence is a prefix of the other
 // it gives both lengths. Both sequences follow in full. Returns whether they were the same.
 bool ExpectSequence(const std::string& caseName, const std::vector<sim::Message>& got,
                     MessageTable expected);
