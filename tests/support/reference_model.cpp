@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tests/support/expected_texts.h"
+
 namespace model {
 
 namespace {
@@ -67,8 +69,6 @@ std::string Piece(const std::string& text, long start, long count, size_t width)
   std::string piece = text.substr(static_cast<size_t>(start), static_cast<size_t>(count));
   return piece.substr(0, width - 1);
 }
-
-const char kDefaultTemplate[] = "Currently Playing: %songname";
 
 }  // namespace
 
@@ -170,8 +170,8 @@ void ExpectedTemplates(const std::string& fileBytes, std::string& advert, std::s
     std::string second = read.substr(first + 1);
     nick = second.substr(0, second.find('\0')).substr(0, kField);
   }
-  if (advert.empty()) advert = kDefaultTemplate;
-  if (nick.empty()) nick = kDefaultTemplate;
+  if (advert.empty()) advert = expected::kDefaultTemplate;
+  if (nick.empty()) nick = expected::kDefaultTemplate;
 }
 
 bool ExpectedEntry(const std::string& playlistBytes, int32_t index, std::string& entry) {
