@@ -27,8 +27,11 @@ trap 'rm -rf "$objects"' EXIT
 # The flags must reject what MSVC rejects: a variable-length array is one such extension.
 printf 'int Sum(int n) {\n  int values[n];\n  values[0] = n;\n  return values[0];\n}\n' \
   >"$objects/extension.cpp"
-if clang "${flags[@]}" "$objects/extension.cpp" "/Fo$objects/extension.obj" >/dev/null 2>&1; then
-  echo "FAIL msvc mode: a variable-length array compiled; the check would miss extensions" >&2
+canary=$(clang "${flags[@]}" "$objects/extension.cpp" "/Fo$objects/extension.obj" 2>&1)
+if [ $? -ne 0 ] && grep -q -- '-Werror,-Wvla-extension' <<<"$canary"; then
+  echo "ok   msvc mode: a variable-length array is rejected"
+else
+  echo "FAIL msvc mode: a variable-length array passed; the check would miss extensions" >&2
   exit 1
 fi
 

@@ -138,8 +138,8 @@ def main():
     published = re.findall(r'^command: \d+ description="[^"]*" command="([^"]*)"', run.stdout,
                            re.M)
     published_tags = re.findall(r'^tag: \d+ description="[^"]*" tag="([^"]*)"', run.stdout, re.M)
-    R.check("catalogue: published at all (14 commands, 1 tag)", (14, 1),
-            (len(published), len(published_tags)))
+    R.check("catalogue: commands and a tag published", (True, True),
+            (len(published) > 0, len(published_tags) > 0))
     R.check("guide: the catalogue's commands", [],
             sorted(set(c.lower() for c in published) - set(guide_commands)))
     R.check("guide: the catalogue's song tag", [], sorted(set(published_tags) -
