@@ -102,6 +102,8 @@ void SetRegistryString(const std::string& subKey, const std::string& valueName,
   SetRegistryValue(subKey, valueName, text + std::string(1, '\0'));
 }
 
+void DeleteRegistryKey(const std::string& subKey) { desk().registry.erase(Lower(subKey)); }
+
 void SetModulePath(const std::string& path) { desk().modulePath = path; }
 
 const std::vector<MessageBoxRecord>& MessageBoxes() { return desk().boxes; }
@@ -117,6 +119,7 @@ void Reset() {
   desk() = Desktop();
   ResetStrings();
   ResetFiles();
+  ResetShell();
 }
 
 }  // namespace sim
@@ -153,6 +156,14 @@ LRESULT SendMessageTimeoutA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   LRESULT answer = window->handler ? window->handler(message, wParam, lParam) : 0;
   if (result) *result = static_cast<DWORD_PTR>(answer);
   return 1;
+}
+
+BOOL SendNotifyMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!Live(window)) return FALSE;
+  Record(window, sim::Delivery::Notified, message, wParam, lParam);
+  // A hung player takes the message whenever it comes round to it; the caller goes on.
+  if (!window->hung && window->handler) window->handler(message, wParam, lParam);
+  return TRUE;
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -17,11 +17,9 @@
 
 namespace {
 
-std::string Bytes(const char* text, size_t size) { return std::string(text, size); }
+using fixture::Bytes;
 
-bool Terminated(const char* field, size_t width) {
-  return std::memchr(field, '\0', width) != nullptr;
-}
+using fixture::Terminated;
 
 class ModulePathTest : public PluginTest {
  protected:
@@ -30,11 +28,11 @@ class ModulePathTest : public PluginTest {
   // prefix there: scratch + "/" + parent + "\" for a cut path, the whole folder for a path
   // that fits.
   std::string Path(size_t length, const std::string& file) const {
-    std::string head = scratch_ + "/parent\\";
+    std::string head = ScratchFolder() + "/parent\\";
     size_t child = length - head.size() - 1 - file.size();
     return head + std::string(child, 'c') + "\\" + file;
   }
-  std::string Parent() const { return scratch_ + "/parent\\"; }
+  std::string Parent() const { return ScratchFolder() + "/parent\\"; }
 
   void Start(const std::string& path) {
     std::memset(&PluginState, 0, sizeof PluginState);
@@ -47,16 +45,24 @@ class ModulePathTest : public PluginTest {
 // 259 characters and the terminator fill the field: the path is whole, and the settings
 // are read and written in its folder. From 260 characters on it did not fit.
 TEST_F(ModulePathTest, PathThatFillsTheFieldIsWhole) {
+  // A Linux file name holds at most 255 bytes, so the 400-character path's folder (all one
+  // name in the scratch folder) gets no settings file; it is not read either way.
   struct Case {
     size_t length;
     bool fits;
-  } cases[] = {{258, true}, {259, true}, {260, false}, {261, false}, {400, false}};
+    bool settingsFile;
+  } cases[] = {{258, true, true},
+               {259, true, true},
+               {260, false, true},
+               {261, false, true},
+               {400, false, false}};
   const std::string file = "SongTicker.dll";
   for (const Case& c : cases) {
     std::string path = Path(c.length, file);
     ASSERT_EQ(path.size(), c.length);
     std::string directory = path.substr(0, path.size() - file.size());
-    fixture::WriteFileBytes(directory + "SongTicker.dat", Bytes("own\0own\0", 8));
+    if (c.settingsFile)
+      fixture::WriteFileBytes(directory + "SongTicker.dat", Bytes("own\0own\0", 8));
     Start(path);
     ASSERT_TRUE(Terminated(PluginState.modulePath, kModulePathWidth)) << c.length;
     ASSERT_TRUE(Terminated(PluginState.moduleDirectory, kModulePathWidth)) << c.length;
@@ -108,7 +114,7 @@ TEST_F(ModulePathTest, LongLibraryNameThatDoesNotFit) {
 TEST_F(ModulePathTest, NoPathReadsAndWritesNothing) {
   char previous[4096];
   ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-  ASSERT_EQ(chdir(scratch_.c_str()), 0);
+  ASSERT_EQ(chdir(ScratchFolder().c_str()), 0);
   const std::string bare = Bytes("cwd\0cwd\0", 8);
   fixture::WriteFileBytes("SongTicker.dat", bare);
 

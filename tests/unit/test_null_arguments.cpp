@@ -10,6 +10,7 @@
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
 #include "support/command_call.h"
+#include "support/message_sequence.h"
 #include "support/plugin_fixture.h"
 
 namespace {
@@ -19,12 +20,6 @@ const char* const kWords[] = {
     "/xstopenurl", "/xlconfig",    "/xstsong",  "/xstsetsong", "/xstnick",  "/xstsetnick",
     "/xstoldnick", "/xstsendsong", "/xstad",    "/XSTSONG",    "/not-ours",
 };
-
-bool AllSentinel(const std::vector<char>& bytes) {
-  for (char c : bytes)
-    if (c != fixture::kSentinel) return false;
-  return true;
-}
 
 class NullArgumentsTest : public PluginTest {
  protected:
@@ -47,7 +42,7 @@ class NullArgumentsTest : public PluginTest {
   void ExpectNothingTouched(const std::string& what) {
     EXPECT_EQ(std::memcmp(&before_, &PluginState, sizeof before_), 0) << what << ": state";
     EXPECT_TRUE(sim::MessageBoxes().empty()) << what << ": a box was shown";
-    EXPECT_EQ(fixture::Describe(sim::Messages(player_)), "") << what << ": the player was told";
+    fixture::ExpectSequence(what + ": the player was told nothing", sim::Messages(player_), {});
     EXPECT_EQ(sim::ForegroundWindow(), nullptr) << what << ": the foreground moved";
     EXPECT_EQ(messenger_.calls, callsBefore_) << what << ": the messenger was asked";
     EXPECT_TRUE(sim::FileCalls().empty()) << what << ": a file was written";
@@ -78,10 +73,10 @@ TEST_F(NullArgumentsTest, ParseCommandWithANullPointer) {
     cases.push_back({std::string(word) + " text, null result", word, "text %title", false});
   }
   for (const Case& c : cases) {
-    std::vector<char> buffer(kHostResultCapacity, fixture::kSentinel);
+    fixture::HostBuffer buffer;
     EXPECT_EQ(ParseCommand(c.word, c.arguments, 0, c.buffer ? buffer.data() : nullptr), 0)
         << c.name;
-    EXPECT_TRUE(AllSentinel(buffer)) << c.name << ": the result buffer was written";
+    EXPECT_TRUE(buffer.Untouched()) << c.name << ": the result buffer was written";
     ExpectNothingTouched(c.name);
   }
 }
@@ -99,9 +94,9 @@ TEST_F(NullArgumentsTest, ParseTagWithANullPointer) {
       {"another tag, null result", "(!OTHER)", false},
   };
   for (const Case& c : cases) {
-    std::vector<char> buffer(kHostResultCapacity, fixture::kSentinel);
+    fixture::HostBuffer buffer;
     EXPECT_EQ(ParseTag(c.tag, 0, c.buffer ? buffer.data() : nullptr), 0) << c.name;
-    EXPECT_TRUE(AllSentinel(buffer)) << c.name << ": the result buffer was written";
+    EXPECT_TRUE(buffer.Untouched()) << c.name << ": the result buffer was written";
     ExpectNothingTouched(c.name);
   }
 }
@@ -118,15 +113,14 @@ TEST_F(NullArgumentsTest, PublishInfoWithANullBufferWritesNothing) {
   };
   const size_t kListBytes = 4 + 50 * 128 + 50 * 128 + 50 * 256;
   for (const Case& c : cases) {
-    std::vector<char> name(64, fixture::kSentinel), commands(kListBytes, fixture::kSentinel),
-        tags(kListBytes, fixture::kSentinel);
+    fixture::SentinelBlock name(64), commands(kListBytes), tags(kListBytes);
     EXPECT_EQ(PublishInfo(c.name_ ? name.data() : nullptr, c.commands ? commands.data() : nullptr,
                           c.tags ? tags.data() : nullptr),
               1)
         << c.name;
-    EXPECT_TRUE(AllSentinel(name)) << c.name << ": the name was written";
-    EXPECT_TRUE(AllSentinel(commands)) << c.name << ": the command list was written";
-    EXPECT_TRUE(AllSentinel(tags)) << c.name << ": the tag list was written";
+    EXPECT_TRUE(name.Untouched()) << c.name << ": the name was written";
+    EXPECT_TRUE(commands.Untouched()) << c.name << ": the command list was written";
+    EXPECT_TRUE(tags.Untouched()) << c.name << ": the tag list was written";
     ExpectNothingTouched(c.name);
   }
 }
@@ -138,9 +132,9 @@ TEST_F(NullArgumentsTest, NullCallsLeaveTheNextCallsWorking) {
   fixture::CommandOutcome song = fixture::RunCommand("/xstsong", "");
   EXPECT_EQ(song.returned, 1);
   EXPECT_EQ(song.text, "ad Title");
-  std::vector<char> buffer(kHostResultCapacity, fixture::kSentinel);
+  fixture::HostBuffer buffer;
   EXPECT_EQ(ParseTag("(!XSONG%artist)", 0, buffer.data()), 1);
-  EXPECT_STREQ(buffer.data(), "Artist");
+  EXPECT_EQ(buffer.Text(), "Artist");
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ namespace {
 const DWORD kProcessId = 0x00C0FFEE;
 const int kPendingAttempts = 16;
 
-std::string Bytes(const char* text, size_t size) { return std::string(text, size); }
+using fixture::Bytes;
 
 // The temporary name of one attempt: "ST", the process id in eight hex digits, ".t" and
 // the attempt in two, as long as "SongTicker.dat".
@@ -64,13 +64,13 @@ class SettingsWriteTest : public PluginTest {
   // folder is the scratch folder and the "plugins\" prefix of its file names.
   std::vector<std::string> Leftovers(const std::vector<std::string>& expected = {}) const {
     std::vector<std::string> names;
-    DIR* dir = opendir(scratch_.c_str());
+    DIR* dir = opendir(ScratchFolder().c_str());
     if (dir == nullptr) return {"<scratch folder unreadable>"};
     const std::string prefix = "plugins\\";
     while (dirent* entry = readdir(dir)) {
       std::string name = entry->d_name;
       if (name.compare(0, prefix.size(), prefix) != 0) continue;
-      std::string path = scratch_ + "/" + name;
+      std::string path = ScratchFolder() + "/" + name;
       if (path == SettingsPath()) continue;
       bool known = false;
       for (const std::string& e : expected) known = known || e == path;
@@ -384,7 +384,7 @@ TEST_F(SettingsWriteTest, ReplaceRefusedForAMomentIsTriedAgain) {
 // The temporary name is as long as "SongTicker.dat": a folder of 245 characters takes
 // both, one of 246 neither, and then nothing is tried at all.
 TEST_F(SettingsWriteTest, TemporaryNameFitsWhereTheSettingsNameFits) {
-  std::string base = scratch_ + "/";
+  std::string base = ScratchFolder() + "/";
   for (size_t length : {245u, 246u}) {
     std::string directory = base + std::string(length - base.size() - 1, 'd') + "\\";
     ASSERT_EQ(directory.size(), length);

@@ -15,9 +15,10 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = os.path.join(ROOT, "build", "win32")
-# SONGTICKER_DLL runs the suite against another build of the plug-in (an older one, to see a
-# test fail before its mend); the tools are always the ones built here.
-DLL = os.environ.get("SONGTICKER_DLL") or os.path.join(BUILD, "SongTicker.dll")
+# The DLL under test: SONGTICKER_DLL when set (the packaged one, for instance, or an older
+# build, to see a test fail before its mend), else the win32 preset's. The two stand-ins
+# always come from the win32 preset.
+DLL = os.path.abspath(os.environ.get("SONGTICKER_DLL") or os.path.join(BUILD, "SongTicker.dll"))
 HOST = os.path.join(BUILD, "songticker-host.exe")
 FAKEPLAYER = os.path.join(BUILD, "fakeplayer.exe")
 
