@@ -44,7 +44,7 @@ bool SettingsPath(char (&path)[kModulePathWidth], const char* name) {
   return true;
 }
 
-// Writes the last digits hex digits of value at text, upper case, without a terminator.
+// Writes the lowest digits hex digits of value at text, upper case, with no terminator.
 void PutHex(char* text, DWORD value, int digits) {
   static const char kHex[] = "0123456789ABCDEF";
   for (int i = digits - 1; i >= 0; --i, value >>= 4) text[i] = kHex[value & 0xF];

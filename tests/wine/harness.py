@@ -158,7 +158,9 @@ class HostRun:
         self.outcomes = []
         self.tail = []  # after the last input's outcome: "uninitialize: N"
         current = None
-        for out in stdout.splitlines():
+        # Lines end at "\n" only: str.splitlines would also break at byte 0x85 (latin-1 NEL),
+        # an ordinary character ("...") in code page 1252.
+        for out in stdout.split("\n")[:-1] if stdout.endswith("\n") else stdout.split("\n"):
             if out.startswith("> "):
                 current = Outcome(out[2:])
                 self.outcomes.append(current)

@@ -94,7 +94,8 @@ def group_temporary_names(R):
         label = "temporary names: SongTicker.tmp is %s" % case
         run = harness.run_host(dll, ["/xstsetsong saved past " + case])
         R.check(label + ": result", ["none: empty"], results(run))
-        R.check(label + ": saved", ("saved past %s\0old nick\0" % case).encode(), read_bytes(settings))
+        R.check(label + ": saved", ("saved past %s\0old nick\0" % case).encode(),
+                read_bytes(settings))
         R.check(label + ": Uninitialize status", "0", run.uninitialize())
         R.check(label + ": the blocker is as it was", True if folder_blocker else b"left over",
                 os.path.isdir(shared) if folder_blocker else read_bytes(shared))
@@ -319,7 +320,8 @@ def group_null_pointers(R):
 def version(host, kind, i):
     """The template host writes at step i: its name, the step and a filler of changing
     length, so that a mixed or cut file is never a version."""
-    filler = (("ab" if kind == "advert" else "yz")[host == "B"]) * ((i * 37 + len(kind) * 101) % 1500)
+    letter = ("ab" if kind == "advert" else "yz")[host == "B"]
+    filler = letter * ((i * 37 + len(kind) * 101) % 1500)
     return "%s %s %d %s" % (host, kind, i, filler)
 
 

@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <psapi.h>
+#include <winternl.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -175,12 +177,44 @@ bool MarkTaken(HWND window, WPARAM mark) {
   return false;
 }
 
+typedef NTSTATUS(NTAPI* QuerySystemFunction)(SYSTEM_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+const NTSTATUS kInfoLengthMismatch = static_cast<NTSTATUS>(0xC0000004L);
+
+// This process's entries in the system's handle table. GetProcessHandleCount would be the
+// plain way, but Wine answers it with 0 whatever is open.
+bool CountOwnHandles(DWORD& count) {
+  QuerySystemFunction query = reinterpret_cast<QuerySystemFunction>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
+  if (query == nullptr) return false;
+  std::vector<char> table(1 << 16);
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    ULONG needed = 0;
+    NTSTATUS status =
+        query(SystemHandleInformation, table.data(), static_cast<ULONG>(table.size()), &needed);
+    if (status == kInfoLengthMismatch) {
+      table.resize(needed > table.size() ? needed + 4096 : table.size() * 2);
+      continue;
+    }
+    if (status < 0) return false;
+    const SYSTEM_HANDLE_INFORMATION* info =
+        reinterpret_cast<const SYSTEM_HANDLE_INFORMATION*>(table.data());
+    const SYSTEM_HANDLE_ENTRY* entries = reinterpret_cast<const SYSTEM_HANDLE_ENTRY*>(
+        table.data() + offsetof(SYSTEM_HANDLE_INFORMATION, Handle));
+    DWORD self = GetCurrentProcessId();
+    count = 0;
+    for (ULONG i = 0; i < info->Count; ++i)
+      if (entries[i].OwnerPid == self) ++count;
+    return true;
+  }
+  return false;
+}
+
 void EmitResources() {
   PROCESS_MEMORY_COUNTERS memory = {};
   memory.cb = sizeof memory;
   DWORD handles = 0;
   if (!GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory) ||
-      !GetProcessHandleCount(GetCurrentProcess(), &handles)) {
+      !CountOwnHandles(handles)) {
     EmitLine("error", "cannot read the process's memory or handle count");
     return;
   }

@@ -35,7 +35,8 @@ const int kResultBufferBytes = 4096;
 //   #!reads     prints "reads: N", how often the plug-in has asked for the display name
 //   #!pid       prints "pid: N", this process's id
 //   #!resources prints "resources: private=BYTES workingset=BYTES handles=N": this
-//               process's private memory, working set and open handles
+//               process's private memory, working set and open handles (its entries in
+//               the system's handle table)
 //   #!null WHAT [TEXT]  calls an export with one null pointer, as a careless host might, and
 //               prints "null: RESULT buffers=untouched" (or "=written" when a buffer it did
 //               hand over is no longer all 0xAB). WHAT is one of:
