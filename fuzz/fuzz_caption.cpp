@@ -5,54 +5,50 @@
 // Input: NUL-separated parts: the player kind ('1' Winamp 2.x, '2' Winamp 3.x, '3'
 // MusicMatch Jukebox, by the first byte modulo 3), the caption, then the four answers
 // (position in ms, length in s, kHz, kbps) in decimal.
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "player/player_window.h"
 #include "plugin/plugin_state.h"
 #include "support/fuzz_support.h"
+#include "tests/support/fresh_plugin.h"
 #include "tests/support/reference_model.h"
+#include "tests/support/sentinel_block.h"
+#include "tests/support/stand_ins.h"
+#include "tests/support/text_helpers.h"
 
 namespace {
 
-PlayerKind KindOf(const std::string& part) {
-  static const PlayerKind kKinds[] = {PlayerKindMusicMatch, PlayerKindWinamp2, PlayerKindWinamp3};
-  unsigned char c = part.empty() ? '2' : static_cast<unsigned char>(part[0]);
-  return kKinds[c % 3];
-}
-
 void RequireField(const char* name, const char* field, size_t width, const std::string& expected,
                   const std::string& caption) {
-  fuzz::Require(std::memchr(field, '\0', width) != nullptr,
+  fuzz::Require(fixture::Terminated(field, width),
                 "%s not terminated within its %zu bytes; caption %s", name, width,
-                fuzz::Show(caption).c_str());
+                fixture::Show(caption).c_str());
   fuzz::Require(expected == field, "%s: expected %s, got %s; caption %s", name,
-                fuzz::Show(expected).c_str(), fuzz::Show(field).c_str(),
-                fuzz::Show(caption).c_str());
+                fixture::Show(expected).c_str(), fixture::Show(field).c_str(),
+                fixture::Show(caption).c_str());
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> parts = fuzz::SplitParts(data, size, 6);
-  fuzz::ResetPlugin();
-  PlayerKind kind = KindOf(parts[0]);
+  fixture::ResetPlugin();
+  PlayerKind kind = fuzz::PlayerKindOf(parts[0]);
   const std::string& caption = parts[1];
-  fuzz::PlayerAnswers answers;
+  fixture::PlayerAnswers answers;
   answers.positionMs = fuzz::ParseNumber(parts[2]);
   answers.lengthSeconds = fuzz::ParseNumber(parts[3]);
   answers.sampleRateKhz = fuzz::ParseNumber(parts[4]);
   answers.bitrateKbps = fuzz::ParseNumber(parts[5]);
-  fuzz::StartPlayer(kind, caption, answers);
+  fixture::StartPlayer(kind, caption, answers);
 
   HWND window = FindPlayerWindow();
   fuzz::Require(window != nullptr && PluginState.playerKind == kind,
                 "the player of kind %d was not found", static_cast<int>(kind));
 
   // Exactly the record's size on the heap, so a write past its last field is reported.
-  SongInfo* song = static_cast<SongInfo*>(std::malloc(sizeof(SongInfo)));
-  std::memset(static_cast<void*>(song), 0xAB, sizeof(SongInfo));
+  fixture::HeapSong heap;
+  SongInfo* song = heap.song();
   GatherSongInfo(window, *song);
 
   std::string title = model::ExpectedTitle(kind, caption);
@@ -65,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RequireField("length", song->length, sizeof song->length,
                model::MinutesText(answers.lengthSeconds), caption);
   RequireField("sampleRate", song->sampleRate, sizeof song->sampleRate,
-               model::DecimalText(answers.sampleRateKhz), caption);
+               model::SampleRateText(answers.sampleRateKhz), caption);
   RequireField("bitrate", song->bitrate, sizeof song->bitrate,
                model::DecimalText(answers.bitrateKbps), caption);
   // No install directory is registered here: the file fields stay empty for every kind.
@@ -75,6 +71,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // cannot be opened: Winamp 2.x gives a size of 0.00, the others no size at all.
   RequireField("fileSize", song->fileSize, sizeof song->fileSize,
                kind == PlayerKindWinamp2 ? "0.00" : "", caption);
-  std::free(song);
   return 0;
 }

@@ -9,16 +9,20 @@
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
 #include "support/fuzz_support.h"
+#include "tests/support/fresh_plugin.h"
+#include "tests/support/sentinel_block.h"
+#include "tests/support/stand_ins.h"
+#include "tests/support/text_helpers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::ResetPlugin();
-  fuzz::FakeMessenger messenger;
+  fixture::ResetPlugin();
+  fixture::FakeMessenger messenger;
   messenger.hasName = !(size > 0 && data[0] == 0xFF);
   for (size_t i = 0; i + 1 < size; i += 2)
     messenger.name.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
 
-  std::memset(PluginState.savedNickname, 0xAB, sizeof PluginState.savedNickname);
-  fuzz::StartPlugin(&messenger);
+  std::memset(PluginState.savedNickname, fixture::kSentinel, sizeof PluginState.savedNickname);
+  fixture::StartPlugin(&messenger);
 
   std::string expected;
   if (messenger.hasName) {
@@ -31,12 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   converted);
     expected = ansi.substr(0, name.size()).substr(0, kNicknameWidth - 1);
   }
-  fuzz::Require(std::memchr(PluginState.savedNickname, '\0', kNicknameWidth) != nullptr,
+  fuzz::Require(fixture::Terminated(PluginState.savedNickname, kNicknameWidth),
                 "savedNickname not terminated within %d bytes (%zu units given)", kNicknameWidth,
                 messenger.name.size());
   fuzz::Require(expected == PluginState.savedNickname,
                 "savedNickname: expected %s, got %s (%zu units given)",
-                fuzz::Show(expected).c_str(), fuzz::Show(PluginState.savedNickname).c_str(),
+                fixture::Show(expected).c_str(), fixture::Show(PluginState.savedNickname).c_str(),
                 messenger.name.size());
   fuzz::Require(sim::LiveStrings() == 0, "%d strings of the messenger not released",
                 sim::LiveStrings());

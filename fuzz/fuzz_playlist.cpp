@@ -18,71 +18,75 @@
 #include "player/playlist_lookup.h"
 #include "plugin/plugin_state.h"
 #include "support/fuzz_support.h"
+#include "tests/support/files.h"
+#include "tests/support/fresh_plugin.h"
 #include "tests/support/reference_model.h"
-
-namespace {
-
-// The install directory registered for Winamp 2.x; the playlist is this and
-// "\winamp.m3u", a file in the scratch folder.
-std::string InstallDirectory() { return fuzz::Scratch("winamp"); }
-
-}  // namespace
+#include "tests/support/sentinel_block.h"
+#include "tests/support/stand_ins.h"
+#include "tests/support/text_helpers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::ResetPlugin();
+  fixture::ResetPlugin();
   std::string input(reinterpret_cast<const char*>(data), size);
   size_t lineEnd = input.find('\n');
   std::string indexText = input.substr(0, lineEnd);
   std::string playlist = lineEnd == std::string::npos ? std::string() : input.substr(lineEnd + 1);
   int32_t index = fuzz::ParseNumber(indexText);
 
-  std::string playlistPath = InstallDirectory() + "\\winamp.m3u";
-  fuzz::WriteFileBytes(playlistPath, playlist);
-  sim::SetRegistryString(kWinampRegistryKey, "", InstallDirectory());
-  fuzz::PlayerAnswers answers;
+  // The install directory registered for Winamp 2.x and its playlist, in the scratch folder.
+  std::string playlistPath = fixture::PlaylistPath();
+  fixture::WriteFileBytes(playlistPath, playlist);
+  sim::SetRegistryString(kWinampRegistryKey, "", fixture::InstallDirectory());
+  fixture::PlayerAnswers answers;
   answers.playlistIndex = index;
-  fuzz::StartPlayer(PlayerKindWinamp2, "1. Artist - Title - Winamp", answers);
+  fixture::StartPlayer(PlayerKindWinamp2, "1. Artist - Title - Winamp", answers);
   HWND window = FindPlayerWindow();
 
-  std::string expected = model::ExpectedEntry(playlist, index, playlistPath);
-  std::string shown = fuzz::Show(playlist) + " at index " + std::to_string(index);
+  std::string expected;
+  bool hasEntry = model::ExpectedEntry(playlist, index, expected);
+  std::string shown = fixture::Show(playlist) + " at index " + std::to_string(index);
 
   // The search alone, into a line buffer that is an exactly sized heap block.
   char(*lineBuffer)[kLongTextWidth] =
       static_cast<char(*)[kLongTextWidth]>(std::malloc(kLongTextWidth));
-  std::memset(*lineBuffer, 0xAB, kLongTextWidth);
+  std::memset(*lineBuffer, fixture::kSentinel, kLongTextWidth);
   bool found = FindPlaylistEntryPath(window, *lineBuffer);
-  fuzz::Require(found, "the playlist was not read: %s", shown.c_str());
-  fuzz::Require(std::memchr(*lineBuffer, '\0', kLongTextWidth) != nullptr,
-                "line buffer not terminated: %s", shown.c_str());
-  fuzz::Require(expected == *lineBuffer, "entry: expected %s, got %s; playlist %s",
-                fuzz::Show(expected).c_str(), fuzz::Show(*lineBuffer).c_str(), shown.c_str());
+  fuzz::Require(found == hasEntry, "expected %s: %s", hasEntry ? "an entry" : "no entry",
+                shown.c_str());
+  if (found) {
+    fuzz::Require(fixture::Terminated(*lineBuffer, kLongTextWidth),
+                  "line buffer not terminated: %s", shown.c_str());
+    fuzz::Require(expected == *lineBuffer, "entry: expected %s, got %s; playlist %s",
+                  fixture::Show(expected).c_str(), fixture::Show(*lineBuffer).c_str(),
+                  shown.c_str());
+  }
   std::free(lineBuffer);
   fuzz::Require(sim::OpenRegistryKeys() == 0, "the registry key was left open: %s", shown.c_str());
 
   // The song's file fields, in a record that is an exactly sized heap block.
-  SongInfo* song = static_cast<SongInfo*>(std::malloc(sizeof(SongInfo)));
-  std::memset(static_cast<void*>(song), 0xAB, sizeof(SongInfo));
+  fixture::HeapSong heap;
+  SongInfo* song = heap.song();
   GatherSongInfo(window, *song);
   size_t backslash = expected.rfind('\\');
   std::string baseName = backslash == std::string::npos ? expected : expected.substr(backslash + 1);
   fuzz::Require(expected == song->fileName, "fileName: expected %s, got %s; playlist %s",
-                fuzz::Show(expected).c_str(), fuzz::Show(song->fileName).c_str(), shown.c_str());
+                fixture::Show(expected).c_str(), fixture::Show(song->fileName).c_str(),
+                shown.c_str());
   fuzz::Require(baseName == song->baseName, "baseName: expected %s, got %s; playlist %s",
-                fuzz::Show(baseName).c_str(), fuzz::Show(song->baseName).c_str(), shown.c_str());
-  fuzz::Require(std::memchr(song->fileSize, '\0', sizeof song->fileSize) != nullptr,
+                fixture::Show(baseName).c_str(), fixture::Show(song->baseName).c_str(),
+                shown.c_str());
+  fuzz::Require(fixture::Terminated(song->fileSize, sizeof song->fileSize),
                 "fileSize not terminated: %s", shown.c_str());
   struct stat info;
   if (stat(expected.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
     char size[64];
     std::snprintf(size, sizeof size, "%.2f", static_cast<double>(info.st_size) / 1048576.0);
     fuzz::Require(std::strcmp(size, song->fileSize) == 0, "fileSize of %s: expected %s, got %s",
-                  fuzz::Show(expected).c_str(), size, song->fileSize);
+                  fixture::Show(expected).c_str(), size, song->fileSize);
   } else if (stat(expected.c_str(), &info) != 0) {
     fuzz::Require(std::strcmp(song->fileSize, "0.00") == 0,
-                  "fileSize of the missing %s: expected 0.00, got %s", fuzz::Show(expected).c_str(),
-                  song->fileSize);
+                  "fileSize of the missing %s: expected 0.00, got %s",
+                  fixture::Show(expected).c_str(), song->fileSize);
   }
-  std::free(song);
   return 0;
 }

@@ -9,26 +9,32 @@
 #include "plugin/plugin_state.h"
 #include "plugin/settings_file.h"
 #include "support/fuzz_support.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/files.h"
+#include "tests/support/fresh_plugin.h"
 #include "tests/support/reference_model.h"
+#include "tests/support/sentinel_block.h"
+#include "tests/support/text_helpers.h"
 
 namespace {
 
 void RequireTemplate(const char* name, const char* field, const std::string& expected,
                      const std::string& file, const char* when) {
-  fuzz::Require(std::memchr(field, '\0', kTemplateWidth) != nullptr,
+  fuzz::Require(fixture::Terminated(field, kTemplateWidth),
                 "%s not terminated within %d bytes %s; file %s", name, kTemplateWidth, when,
-                fuzz::Show(file).c_str());
+                fixture::Show(file).c_str());
   fuzz::Require(expected == field, "%s %s: expected %s, got %s; file %s", name, when,
-                fuzz::Show(expected).c_str(), fuzz::Show(field).c_str(), fuzz::Show(file).c_str());
+                fixture::Show(expected).c_str(), fixture::Show(field).c_str(),
+                fixture::Show(file).c_str());
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::ResetPlugin();
+  fixture::ResetPlugin();
   std::string file(reinterpret_cast<const char*>(data), size);
-  fuzz::WriteFileBytes(fuzz::SettingsPath(), file);
-  fuzz::StartPlugin(nullptr);  // reads the settings
+  fixture::WriteFileBytes(fixture::SettingsPath(), file);
+  fixture::StartPlugin(nullptr);  // reads the settings
 
   std::string advert, nick;
   model::ExpectedTemplates(file, advert, nick);
@@ -36,18 +42,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RequireTemplate("nickTemplate", PluginState.nickTemplate, nick, file, "after reading");
 
   int status = Uninitialize();  // writes the settings
-  fuzz::Require(status == 0, "Uninitialize answered %d; file %s", status, fuzz::Show(file).c_str());
-  std::string written = fuzz::ReadFileBytes(fuzz::SettingsPath());
-  std::string expectedBytes = advert + std::string(1, '\0') + nick + std::string(1, '\0');
+  fuzz::Require(status == 0, "Uninitialize answered %d; file %s", status,
+                fixture::Show(file).c_str());
+  std::string written = fixture::ReadFileBytes(fixture::SettingsPath());
+  std::string expectedBytes = expected::SettingsFile(advert, nick);
   fuzz::Require(written == expectedBytes, "written: expected %s, got %s; file %s",
-                fuzz::Show(expectedBytes).c_str(), fuzz::Show(written).c_str(),
-                fuzz::Show(file).c_str());
-  fuzz::Require(!fuzz::FileExists(fuzz::ModuleDirectory() + "SongTicker.tmp"),
-                "the temporary file remains; file %s", fuzz::Show(file).c_str());
+                fixture::Show(expectedBytes).c_str(), fixture::Show(written).c_str(),
+                fixture::Show(file).c_str());
+  fuzz::Require(!fixture::FileExists(fixture::PendingSettingsPath()),
+                "the temporary file remains; file %s", fixture::Show(file).c_str());
 
   // The next start gives back what was written.
-  std::memset(PluginState.advertTemplate, 0xAB, sizeof PluginState.advertTemplate);
-  std::memset(PluginState.nickTemplate, 0xAB, sizeof PluginState.nickTemplate);
+  std::memset(PluginState.advertTemplate, fixture::kSentinel, sizeof PluginState.advertTemplate);
+  std::memset(PluginState.nickTemplate, fixture::kSentinel, sizeof PluginState.nickTemplate);
   ReadSettings();
   RequireTemplate("advertTemplate", PluginState.advertTemplate, advert, file,
                   "after the round trip");

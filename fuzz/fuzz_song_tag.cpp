@@ -11,7 +11,12 @@
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
 #include "support/fuzz_support.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/fresh_plugin.h"
 #include "tests/support/reference_model.h"
+#include "tests/support/sentinel_block.h"
+#include "tests/support/stand_ins.h"
+#include "tests/support/text_helpers.h"
 
 namespace {
 
@@ -30,40 +35,40 @@ bool IsSongTag(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> parts = fuzz::SplitParts(data, size, 3);
-  fuzz::ResetPlugin();
+  fixture::ResetPlugin();
   const std::string& tag = parts[0];
   std::string advert = parts[1].substr(0, kTemplateWidth - 1);
   std::memcpy(PluginState.advertTemplate, advert.c_str(), advert.size() + 1);
   bool playerRuns = !parts[2].empty();
   if (playerRuns) {
-    static const PlayerKind kKinds[] = {PlayerKindMusicMatch, PlayerKindWinamp2, PlayerKindWinamp3};
-    PlayerKind kind = kKinds[static_cast<unsigned char>(parts[2][0]) % 3];
-    fuzz::StartPlayer(kind, parts[2].substr(1), fuzz::PlayerAnswers());
+    fixture::StartPlayer(fuzz::PlayerKindOf(parts[2]), parts[2].substr(1),
+                         fixture::PlayerAnswers());
   }
 
-  fuzz::HostBuffer result;
+  fixture::HostBuffer result;
   int handled = ParseTag(tag.c_str(), 0, result.data());
   fuzz::Require(std::strcmp(PluginState.advertTemplate, advert.c_str()) == 0,
-                "the stored template changed for tag %s", fuzz::Show(tag).c_str());
+                "the stored template changed for tag %s", fixture::Show(tag).c_str());
   if (!IsSongTag(tag)) {
     fuzz::Require(handled == 0, "tag %s is not ours but ParseTag answered %d",
-                  fuzz::Show(tag).c_str(), handled);
+                  fixture::Show(tag).c_str(), handled);
     fuzz::Require(result.Untouched(), "tag %s is not ours but the host buffer was written",
-                  fuzz::Show(tag).c_str());
+                  fixture::Show(tag).c_str());
     return 0;
   }
-  fuzz::Require(handled == 1, "tag %s is ours but ParseTag answered %d", fuzz::Show(tag).c_str(),
+  fuzz::Require(handled == 1, "tag %s is ours but ParseTag answered %d", fixture::Show(tag).c_str(),
                 handled);
   fuzz::Require(result.Terminated(), "host buffer not terminated for tag %s",
-                fuzz::Show(tag).c_str());
-  std::string expected = kPlayerNotFoundNote;
+                fixture::Show(tag).c_str());
+  std::string expected = expected::kPlayerNotFoundNote;
   if (playerRuns) {
     HWND window = FindPlayerWindow();
     SongInfo song;
     GatherSongInfo(window, song);
     expected = model::ExpectedSongTag(tag.substr(7), advert, song);
   }
-  fuzz::Require(result.text() == expected, "tag %s: expected %s, got %s", fuzz::Show(tag).c_str(),
-                fuzz::Show(expected).c_str(), fuzz::Show(result.text()).c_str());
+  fuzz::Require(result.Text() == expected, "tag %s: expected %s, got %s",
+                fixture::Show(tag).c_str(), fixture::Show(expected).c_str(),
+                fixture::Show(result.Text()).c_str());
   return 0;
 }

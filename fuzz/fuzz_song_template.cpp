@@ -6,7 +6,6 @@
 // MusicMatch Jukebox by its first byte modulo 3, then the caption), the four status answers
 // in decimal, and the size of a caller's buffer (decimal, modulo 4097) for a direct
 // expansion beside the host's.
-#include <cstdlib>
 #include <cstring>
 
 #include "player/player_window.h"
@@ -14,31 +13,25 @@
 #include "plugin/plugin_state.h"
 #include "songtext/song_template.h"
 #include "support/fuzz_support.h"
+#include "tests/support/fresh_plugin.h"
 #include "tests/support/reference_model.h"
-
-namespace {
-
-PlayerKind KindOf(const std::string& part) {
-  static const PlayerKind kKinds[] = {PlayerKindMusicMatch, PlayerKindWinamp2, PlayerKindWinamp3};
-  unsigned char c = part.empty() ? '2' : static_cast<unsigned char>(part[0]);
-  return kKinds[c % 3];
-}
-
-}  // namespace
+#include "tests/support/sentinel_block.h"
+#include "tests/support/stand_ins.h"
+#include "tests/support/text_helpers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> parts = fuzz::SplitParts(data, size, 7);
-  fuzz::ResetPlugin();
+  fixture::ResetPlugin();
   const std::string& songTemplate = parts[0];
-  PlayerKind kind = KindOf(parts[1]);
+  PlayerKind kind = fuzz::PlayerKindOf(parts[1]);
   std::string caption = parts[1].empty() ? std::string() : parts[1].substr(1);
-  fuzz::PlayerAnswers answers;
+  fixture::PlayerAnswers answers;
   answers.positionMs = fuzz::ParseNumber(parts[2]);
   answers.lengthSeconds = fuzz::ParseNumber(parts[3]);
   answers.sampleRateKhz = fuzz::ParseNumber(parts[4]);
   answers.bitrateKbps = fuzz::ParseNumber(parts[5]);
   size_t directWidth = static_cast<uint32_t>(fuzz::ParseNumber(parts[6])) % 4097u;
-  fuzz::StartPlayer(kind, caption, answers);
+  fixture::StartPlayer(kind, caption, answers);
 
   // The fields as the player gives them; their own contracts are the caption target's.
   HWND window = FindPlayerWindow();
@@ -48,33 +41,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Through the host: the song tag with the template inline.
   {
     std::string tag = "(!XSONG" + songTemplate + ")";
-    fuzz::HostBuffer result;
+    fixture::HostBuffer result;
     int handled = ParseTag(tag.c_str(), 0, result.data());
-    fuzz::Require(handled == 1, "ParseTag answered %d for %s", handled, fuzz::Show(tag).c_str());
+    fuzz::Require(handled == 1, "ParseTag answered %d for %s", handled, fixture::Show(tag).c_str());
     fuzz::Require(result.Terminated(), "host buffer not terminated for %s",
-                  fuzz::Show(tag).c_str());
+                  fixture::Show(tag).c_str());
     std::string expected = model::ExpectedSongTag(songTemplate + ")", "", song);
-    fuzz::Require(result.text() == expected, "template %s: expected %s, got %s",
-                  fuzz::Show(songTemplate).c_str(), fuzz::Show(expected).c_str(),
-                  fuzz::Show(result.text()).c_str());
+    fuzz::Require(result.Text() == expected, "template %s: expected %s, got %s",
+                  fixture::Show(songTemplate).c_str(), fixture::Show(expected).c_str(),
+                  fixture::Show(result.Text()).c_str());
   }
 
   // Into a caller's buffer of any size, as chat text and as a nick, from an exactly sized
   // heap block.
   if (directWidth > 0) {
     for (int use = 0; use < 2; ++use) {
-      char* output = static_cast<char*>(std::malloc(directWidth));
-      std::memset(output, 0xAB, directWidth);
+      fixture::SentinelBlock block(directWidth);
+      char* output = block.data();
       ExpandSongTemplate(songTemplate.c_str(), output, directWidth, window,
                          use == 0 ? SongTextChat : SongTextNick);
-      fuzz::Require(std::memchr(output, '\0', directWidth) != nullptr,
-                    "output of %zu bytes not terminated for template %s", directWidth,
-                    fuzz::Show(songTemplate).c_str());
+      fuzz::Require(block.Terminated(), "output of %zu bytes not terminated for template %s",
+                    directWidth, fixture::Show(songTemplate).c_str());
       std::string expected = model::ExpectedExpansion(songTemplate, song, use == 0, directWidth);
       fuzz::Require(expected == output, "template %s into %zu bytes (%s): expected %s, got %s",
-                    fuzz::Show(songTemplate).c_str(), directWidth, use == 0 ? "chat" : "nick",
-                    fuzz::Show(expected).c_str(), fuzz::Show(output).c_str());
-      std::free(output);
+                    fixture::Show(songTemplate).c_str(), directWidth, use == 0 ? "chat" : "nick",
+                    fixture::Show(expected).c_str(), fixture::Show(output).c_str());
     }
   }
 
@@ -87,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        sizeof PluginState.advertTemplate, window, SongTextChat);
     fuzz::Require(expected == PluginState.advertTemplate,
                   "template %s expanded over itself: expected %s, got %s",
-                  fuzz::Show(songTemplate).c_str(), fuzz::Show(expected).c_str(),
-                  fuzz::Show(PluginState.advertTemplate).c_str());
+                  fixture::Show(songTemplate).c_str(), fixture::Show(expected).c_str(),
+                  fixture::Show(PluginState.advertTemplate).c_str());
   }
   return 0;
 }

@@ -7,6 +7,8 @@
 #include <windows.h>
 // oleauto.h needs the types windows.h declares.
 #include <oleauto.h>
+// SHGetFolderPathA, for the shell folder numbers in a player's settings.
+#include <shlobj.h>
 #else
 #include "platform/sim/sim_win32.h"
 #endif

@@ -52,6 +52,8 @@ void GatherSongInfo(HWND window, SongInfo& song) {
   int32_t bitrate = AskStatus(window, 1, kQueryRates);
   FormatMinutes(song.elapsed, position / 1000);
   FormatMinutes(song.length, length);
+  // Players that answer as Winamp may give hertz; Winamp's own kHz answers stay as they are.
+  if (sampleRate >= kSampleRateHertzFloor) sampleRate /= 1000;
   FormatDecimal(song.sampleRate, sampleRate);
   FormatDecimal(song.bitrate, bitrate);
 }

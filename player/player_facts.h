@@ -1,6 +1,8 @@
 // How the three players are reached: window classes, messages, queries and files.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/win32.h"
 
 // Window classes, in the order they are searched.
@@ -11,11 +13,19 @@ const char kMusicMatchClass[] = "MMJB:MAINWND";
 // Status queries: WM_USER with the query number in lParam.
 const LPARAM kQueryPosition = 105;       // wParam 0: position in ms; wParam 1: length in s
 const LPARAM kQueryRates = 126;          // wParam 0: sample rate in kHz; wParam 1: bitrate in kbps
-const LPARAM kQueryPlaylistIndex = 120;  // current index from 0; writes winamp.m3u first
+const LPARAM kQueryPlaylistIndex = 120;  // current index from 0, -1 when empty; writes winamp.m3u
+// A sample rate answered as this or more is in hertz (players that answer as Winamp), not kHz.
+const int32_t kSampleRateHertzFloor = 1000;
 
-// Where Winamp 2.x keeps its install directory, and the playlist file in it.
+// Where Winamp keeps its install directory, and the playlist file in its playlist folder.
 const char kWinampRegistryKey[] = "SOFTWARE\\Winamp";
 const char kPlaylistFileSuffix[] = "\\winamp.m3u";
+// Winamp 5.x names its playlist folder in paths.ini in the install directory: m3udir, else
+// inidir, in the section [Winamp].
+const char kPathsIniName[] = "paths.ini";
+const char kPathsIniSection[] = "Winamp";
+const char kPathsIniPlaylistKey[] = "m3udir";
+const char kPathsIniSettingsKey[] = "inidir";
 
 // Longest waits for a player's answer: a hung player costs one command this long at most.
 // The playlist query waits for the player to write its whole playlist first.

@@ -3,16 +3,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "player/player_facts.h"
 #include "player/player_messages.h"
+#include "player/playlist_folder.h"
 #include "text/bounded_text.h"
 
 namespace {
-
-// The install directory as read from the registry: at most this many bytes, NUL included.
-const DWORD kRegistryReadLimit = 1024;
 
 // One read of the line buffer takes at most this many characters, as fgets with a
 // 4096-byte buffer does; a longer line is read in pieces of this length.
@@ -24,26 +21,7 @@ const size_t kPieceSpan = kPieceLength + 1;
 const size_t kBlockSize = 64 * 1024;
 static_assert(kBlockSize >= 2 * kPieceSpan, "a refill must make room for a whole piece");
 
-// Information lines count as entries once the calendar clock has passed the start by more
-// than this many whole seconds.
-const time_t kInfoLineGraceSeconds = 2;
-
 const double kMebibytesPerByte = 9.5367431640625e-07;  // 2^-20
-
-// Reads the default value of the Winamp key into lineBuffer. False when the key or value
-// cannot be read, the value needs more than kRegistryReadLimit bytes, or what was read holds
-// no NUL; the key is closed whenever it was opened.
-bool ReadInstallDirectory(char (&lineBuffer)[kLongTextWidth]) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, kWinampRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return false;
-  DWORD size = kRegistryReadLimit;
-  LSTATUS status =
-      RegQueryValueExA(key, nullptr, nullptr, nullptr, reinterpret_cast<LPBYTE>(lineBuffer), &size);
-  RegCloseKey(key);
-  if (status != ERROR_SUCCESS || size > kRegistryReadLimit) return false;
-  return std::memchr(lineBuffer, '\0', size) != nullptr;
-}
 
 // The playlist file opened in binary and read as the C library reads a text file on
 // Windows: CR LF is one line feed, a CR elsewhere is an ordinary character. Unlike msvcrt's
@@ -124,7 +102,7 @@ bool NextPiece(PlaylistReader& reader, char& firstByte) {
 // kPieceSpan bytes before the end of the block, until count reaches wanted. This is where
 // nearly all of the file is read: no end of data to watch for, and a line feed less than
 // kPieceLength bytes on needs no look at the byte before it.
-void SkipPieces(PlaylistReader& reader, int64_t& count, int64_t wanted, bool late) {
+void SkipPieces(PlaylistReader& reader, int64_t& count, int64_t wanted) {
   const char* next = reader.block + reader.position;
   const char* lastStart = reader.block + (reader.end - kPieceSpan);
   const char* piece = nullptr;
@@ -137,7 +115,7 @@ void SkipPieces(PlaylistReader& reader, int64_t& count, int64_t wanted, bool lat
       next = lineFeed + 1;  // the line's rest fits: at most 4095 characters with CR LF as one
     else
       next = piece + kPieceLength;
-    counted += (piece[0] != '#') | late;
+    counted += piece[0] != '#';
   }
   if (piece != nullptr) {
     reader.pendingPiece = piece;
@@ -167,44 +145,37 @@ void ReadFileSize(const char* path, int32_t& byteCount) {
 }  // namespace
 
 bool FindPlaylistEntryPath(HWND window, char (&lineBuffer)[kLongTextWidth]) {
-  if (!ReadInstallDirectory(lineBuffer)) return false;
+  if (!FindPlaylistFolder(lineBuffer)) return false;
   AppendText(lineBuffer, sizeof lineBuffer, kPlaylistFileSuffix);
 
   int32_t index = AskPlayer(window, WM_USER, 0, kQueryPlaylistIndex, kPlaylistQueryTimeoutMs);
+  if (index < 0) return false;                       // an empty playlist
   int64_t wanted = static_cast<int64_t>(index) + 1;  // 64 bits: an index of INT32_MAX is fine
 
   FILE* file = std::fopen(lineBuffer, "rb");
   if (file == nullptr) return false;
   // The block below is the only buffer; stdio's own would copy every byte once more.
   std::setvbuf(file, nullptr, _IONBF, 0);
-  time_t start = std::time(nullptr);
 
   char block[kBlockSize];
   PlaylistReader reader = {file, block, 0, 0, false, nullptr, 0};
-  // Whether the clock has passed start + 2 s. It is read at every refill of the block,
-  // which comes every 60 KiB or so and after every wait for the disk, rather than at every
-  // information line: the same outcome as reading it per line, to within the time a
-  // block takes to scan.
-  bool late = false;
   int64_t count = 0;
   while (count < wanted) {
-    if (!reader.exhausted && reader.end - reader.position < kPieceSpan) {
-      Refill(reader, lineBuffer);
-      if (!late) late = std::time(nullptr) > start + kInfoLineGraceSeconds;
-    }
+    if (!reader.exhausted && reader.end - reader.position < kPieceSpan) Refill(reader, lineBuffer);
     if (reader.end - reader.position >= kPieceSpan) {
-      SkipPieces(reader, count, wanted, late);
+      SkipPieces(reader, count, wanted);
       continue;
     }
-    // Only the file's last bytes are left. At its end every later read fails and the
-    // buffer, which holds the last piece read, stays as it is: that is the result, so it is
-    // returned at once instead of going on until the clock lets the count reach the index.
+    // Only the file's last bytes are left.
     char first;
     if (!NextPiece(reader, first)) break;
-    if (first != '#' || late) ++count;
+    if (first != '#') ++count;
   }
-  StorePendingPiece(reader, lineBuffer);
   std::fclose(file);
+  // A file that ends before the entry names no file: the last line read is another song,
+  // or information.
+  if (count < wanted) return false;
+  StorePendingPiece(reader, lineBuffer);
 
   CutAt(lineBuffer, '\r');
   CutAt(lineBuffer, '\n');

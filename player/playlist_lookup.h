@@ -6,19 +6,18 @@
 #include "platform/win32.h"
 #include "player/song_info.h"
 
-// Reads the Winamp install directory from the registry, asks the player for its current
-// playlist index (which makes it write winamp.m3u there) and reads the playlist up to that
-// entry: lines that begin with '#' are information lines and count only once the calendar
-// clock has passed the start by more than two whole seconds. Lines are read as fgets reads
-// a text file on Windows (CR LF is one line feed; at most 4095 characters a read, so a
-// longer line is several pieces, each counted by its own first character), so both builds
-// give the same entry; a Ctrl-Z byte is an ordinary character, not the end of the file.
-// When the file ends first, the last piece read stands for every missing entry and is
-// returned at once; with an index below 0 or an empty file no line is read and the entry is
-// the playlist file itself. The result is cut at its first CR, then at its first LF.
-// True when lineBuffer holds the entry's full path; false when the install directory or the
-// playlist file cannot be had. The registry key and the playlist file are closed before it
-// returns; memory use does not grow with the playlist.
+// Finds the playlist folder (FindPlaylistFolder), asks the player for its current playlist
+// index (which makes it write winamp.m3u there) and reads the playlist up to that entry:
+// lines that begin with '#' are information lines and never count. Lines are read as
+// fgets reads a text file on Windows (CR LF is one line feed; at most 4095 characters a
+// read, so a longer line is several pieces, each counted by its own first character), so
+// both builds give the same entry; a Ctrl-Z byte is an ordinary character, not the end of
+// the file. The result is cut at its first CR, then at its first LF.
+// True when lineBuffer holds the entry's full path. False when the playlist folder or file
+// cannot be had, or the playlist holds no entry at the index (an index below 0, which is
+// an empty playlist, an empty file, or a file that ends first): then there is no song
+// file. The registry key and the playlist file are closed before it returns; memory use
+// does not grow with the playlist.
 bool FindPlaylistEntryPath(HWND window, char (&lineBuffer)[kLongTextWidth]);
 
 // The entry's full path and its base name (after the last backslash; the whole path when it

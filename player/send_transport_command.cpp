@@ -32,10 +32,15 @@ bool SendTransportCommand(int index) {
     SetActiveWindow(window);
   }
   switch (PluginState.playerKind) {
-    case PlayerKindWinamp2:
-      AskPlayer(window, WM_COMMAND, row.winamp2CommandId, static_cast<LPARAM>(row.winamp2CommandId),
-                kQueryTimeoutMs);
+    case PlayerKindWinamp2: {
+      WPARAM id = row.winamp2CommandId;
+      // The player still gets a sent WM_COMMAND; only its answer is not waited for.
+      if (row.winamp2Dialog)
+        SendNotifyMessageA(window, WM_COMMAND, id, static_cast<LPARAM>(id));
+      else
+        AskPlayer(window, WM_COMMAND, id, static_cast<LPARAM>(id), kQueryTimeoutMs);
       break;
+    }
     case PlayerKindWinamp3:
       PressKey(window, row.winamp3Key, row.winamp3Ctrl);
       break;

@@ -8,6 +8,7 @@ struct TransportCommand {
   const char* commandName;       // as the user types it, with the leading '/'
   const char* label;             // shown in the host's command list
   uint32_t winamp2CommandId;     // WM_COMMAND id sent to Winamp 2.x (in wParam and lParam)
+  bool winamp2Dialog;            // its handler runs a modal dialog: sent without waiting
   bool bringToFront;             // make the player the foreground window first
   char winamp3Key;               // key pressed in Winamp 3.x
   bool winamp3Ctrl;              // with Ctrl held

@@ -112,6 +112,7 @@ void ResetStrings();
 void Reset() {
   desk() = Desktop();
   ResetStrings();
+  ResetShell();
 }
 
 }  // namespace sim
@@ -148,6 +149,14 @@ LRESULT SendMessageTimeoutA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   LRESULT answer = window->handler ? window->handler(message, wParam, lParam) : 0;
   if (result) *result = static_cast<DWORD_PTR>(answer);
   return 1;
+}
+
+BOOL SendNotifyMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!Live(window)) return FALSE;
+  Record(window, sim::Delivery::Notified, message, wParam, lParam);
+  // A hung player takes the message whenever it comes round to it; the caller goes on.
+  if (!window->hung && window->handler) window->handler(message, wParam, lParam);
+  return TRUE;
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

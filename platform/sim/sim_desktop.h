@@ -12,7 +12,8 @@ namespace sim {
 
 // How a message reached a window. Focus changes are recorded in the same ordered list so
 // that a test can check "brought to front, then told" as one sequence.
-enum class Delivery { Sent, Posted, Foreground, Active };
+// Notified: sent without a wait for the answer (SendNotifyMessageA).
+enum class Delivery { Sent, Posted, Foreground, Active, Notified };
 
 struct Message {
   Delivery delivery;
@@ -59,6 +60,13 @@ void ClearMessageBoxes();
 // BSTRs handed out by AllocString and not yet freed through SysFreeString.
 BSTR AllocString(const std::u16string& text);
 int LiveStrings();
+
+// Environment names for ExpandEnvironmentStringsA (names in any case) and the paths of
+// shell folders for SHGetFolderPathA; a folder without a path is one that cannot be had.
+void SetEnvironmentName(const std::string& name, const std::string& value);
+void SetShellFolder(int folder, const std::string& path);
+// Forgets both; part of Reset.
+void ResetShell();
 
 // Makes the next MoveFileExA fail, as a full disk or a locked file would.
 void FailNextMove();

@@ -27,6 +27,7 @@ typedef char* LPSTR;
 typedef const char* LPCSTR;
 typedef void* LPVOID;
 typedef uint32_t REGSAM;
+typedef void* HANDLE;
 
 // UTF-16 text as the platform hands it over; 16 bits wide as on Windows.
 typedef char16_t WCHAR;
@@ -71,6 +72,10 @@ typedef HKEY* PHKEY;
 #define DLL_PROCESS_ATTACH 1
 #define DLL_THREAD_ATTACH 2
 #define DLL_THREAD_DETACH 3
+#define MAX_PATH 260
+#define S_OK 0L
+#define E_FAIL (static_cast<HRESULT>(0x80004005u))
+#define CSIDL_APPDATA 0x001a
 
 #define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x80000001u)))
 
@@ -80,6 +85,8 @@ int GetWindowTextA(HWND window, LPSTR buffer, int maxCount);
 LRESULT SendMessageTimeoutA(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
                             UINT timeoutMs, PDWORD_PTR result);
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Hands the message to the window's procedure without waiting for its answer.
+BOOL SendNotifyMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL SetForegroundWindow(HWND window);
 HWND SetActiveWindow(HWND window);
 UINT MapVirtualKeyA(UINT code, UINT mapType);
@@ -95,6 +102,12 @@ LSTATUS RegCloseKey(HKEY key);
 // Library and files.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags);
+
+// Profile files, environment names and shell folders.
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer,
+                               DWORD size, LPCSTR fileName);
+DWORD ExpandEnvironmentStringsA(LPCSTR source, LPSTR destination, DWORD size);
+HRESULT SHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, LPSTR path);
 
 // OLE automation strings and code pages.
 void SysFreeString(BSTR text);

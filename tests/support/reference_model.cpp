@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tests/support/expected_texts.h"
+
 namespace model {
 
 namespace {
@@ -67,8 +69,6 @@ std::string Piece(const std::string& text, long start, long count, size_t width)
   std::string piece = text.substr(static_cast<size_t>(start), static_cast<size_t>(count));
   return piece.substr(0, width - 1);
 }
-
-const char kDefaultTemplate[] = "Currently Playing: %songname";
 
 }  // namespace
 
@@ -170,17 +170,17 @@ void ExpectedTemplates(const std::string& fileBytes, std::string& advert, std::s
     std::string second = read.substr(first + 1);
     nick = second.substr(0, second.find('\0')).substr(0, kField);
   }
-  if (advert.empty()) advert = kDefaultTemplate;
-  if (nick.empty()) nick = kDefaultTemplate;
+  if (advert.empty()) advert = expected::kDefaultTemplate;
+  if (nick.empty()) nick = expected::kDefaultTemplate;
 }
 
-std::string ExpectedEntry(const std::string& playlistBytes, int32_t index,
-                          const std::string& playlistPath) {
+bool ExpectedEntry(const std::string& playlistBytes, int32_t index, std::string& entry) {
+  if (index < 0) return false;
   std::string text;
   for (size_t i = 0; i < playlistBytes.size(); ++i)
     if (!(playlistBytes[i] == '\r' && i + 1 < playlistBytes.size() && playlistBytes[i + 1] == '\n'))
       text += playlistBytes[i];
-  std::string buffer = playlistPath;
+  std::string buffer;
   int64_t wanted = static_cast<int64_t>(index) + 1;
   int64_t count = 0;
   size_t at = 0;
@@ -192,9 +192,11 @@ std::string ExpectedEntry(const std::string& playlistBytes, int32_t index,
     at += take;
     if (buffer[0] != '#') ++count;
   }
+  if (count < wanted) return false;
   buffer = buffer.substr(0, buffer.find('\0'));
   buffer = buffer.substr(0, buffer.find('\r'));
-  return buffer.substr(0, buffer.find('\n'));
+  entry = buffer.substr(0, buffer.find('\n'));
+  return true;
 }
 
 std::string MinutesText(int seconds) {
@@ -204,5 +206,9 @@ std::string MinutesText(int seconds) {
 }
 
 std::string DecimalText(int value) { return std::to_string(value); }
+
+std::string SampleRateText(int answer) {
+  return std::to_string(answer >= 1000 ? answer / 1000 : answer);
+}
 
 }  // namespace model

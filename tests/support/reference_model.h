@@ -35,14 +35,15 @@ void ExpectedTemplates(const std::string& fileBytes, std::string& advert, std::s
 // The playlist entry for an index: reads of at most 4095 characters up to and including a
 // line feed, as fgets reads a text file on Windows (CR LF is one line feed; a lone CR, NUL
 // and Ctrl-Z are ordinary bytes), each counted when its first character is not '#', until
-// index + 1 are counted or the file ends; the last read stands, and before any read the
-// playlist's own path. Then the text up to its first NUL, cut at its first CR and then at
-// its first LF.
-std::string ExpectedEntry(const std::string& playlistBytes, int32_t index,
-                          const std::string& playlistPath);
+// index + 1 are counted. False when the file ends first or the index is below 0: no entry,
+// no file. Else entry is the last read up to its first NUL, cut at its first CR and then
+// at its first LF.
+bool ExpectedEntry(const std::string& playlistBytes, int32_t index, std::string& entry);
 
 // "%d:%.2d" of seconds / 60 and seconds % 60, and plain decimal, as the status fields hold.
 std::string MinutesText(int seconds);
 std::string DecimalText(int value);
+// The sample rate field: an answer of 1000 or more is hertz and shown in whole kHz.
+std::string SampleRateText(int answer);
 
 }  // namespace model

@@ -1,5 +1,5 @@
 // Stand-ins for the players and the host's messenger object over the simulated desktop,
-// shared by the unit tests, the fuzz targets and the benchmarks.
+// shared by the unit tests and the fuzz targets.
 #pragma once
 
 #include <cstdint>

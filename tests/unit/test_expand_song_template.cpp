@@ -23,16 +23,14 @@ class ExpandSongTemplateTest : public PluginTest {
     return FindPlayerWindow();
   }
 
+  // The expansion into a watched block of size bytes, up to its terminator.
   std::string Expand(const std::string& songTemplate, SongTextUse use = SongTextChat,
                      size_t size = kHostResultCapacity) {
-    std::string output(size, '\xAB');
-    ExpandSongTemplate(songTemplate.c_str(), &output[0], size, window_, use);
-    size_t end = output.find('\0');
-    if (end == std::string::npos) {
+    fixture::SentinelBlock output(size);
+    ExpandSongTemplate(songTemplate.c_str(), output.data(), size, window_, use);
+    if (!output.Terminated())
       ADD_FAILURE() << "no terminator within " << size << " bytes for \"" << songTemplate << "\"";
-      return output;
-    }
-    return output.substr(0, end);
+    return output.Text();
   }
 
   HWND window_ = nullptr;
@@ -90,6 +88,30 @@ TEST_F(ExpandSongTemplateTest, OutputMayBeTheTemplatesOwnBuffer) {
   EXPECT_STREQ(buffer, "Artist plays Song");
 }
 
+// Found by fuzz_song_template: the expander promises that the template is copied before the
+// output is touched, so that both may be one buffer; it emptied the output first, and so
+// expanded an empty template.
+TEST_F(ExpandSongTemplateTest, TemplateExpandedIntoItsOwnBuffer) {
+  HWND window = fixture::StartPlayer(PlayerKindWinamp3, "1. Artist - Title (Winamp3)");
+  struct Case {
+    const char* name;
+    const char* songTemplate;
+    const char* expected;
+  } cases[] = {
+      {"a line feed alone", "\n", "\n"},
+      {"text and a tag", "Now: %title!", "Now: Title!"},
+      {"a tag first", "%artist - %title", "Artist - Title"},
+  };
+  for (const Case& c : cases) {
+    fixture::StoreText(PluginState.advertTemplate, sizeof PluginState.advertTemplate,
+                       c.songTemplate);
+    ASSERT_EQ(FindPlayerWindow(), window);
+    ExpandSongTemplate(PluginState.advertTemplate, PluginState.advertTemplate,
+                       sizeof PluginState.advertTemplate, window, SongTextChat);
+    EXPECT_STREQ(PluginState.advertTemplate, c.expected) << c.name;
+  }
+}
+
 // A song field that would start the chat text with '/' gets a space before it, so the host
 // never runs it as "/nick " or "/dropfile "; the template's own '/' stays.
 TEST_F(ExpandSongTemplateTest, ChatTextNeverStartsWithASlashFromASong) {
@@ -137,11 +159,11 @@ TEST_F(ExpandSongTemplateTest, OutputIsCutToItsCapacity) {
       {"%title", 1, 0},
   };
   for (const BoundCase& c : cases) {
-    std::string output(c.size + 16, '\xAB');
+    std::string output(c.size + 16, fixture::kSentinel);
     ExpandSongTemplate(c.songTemplate.c_str(), &output[0], c.size, window_, SongTextChat);
     EXPECT_EQ(std::strlen(output.c_str()), c.expectedLength)
         << "template of " << c.songTemplate.size() << " into " << c.size;
-    EXPECT_EQ(output.substr(c.size), std::string(16, '\xAB'))
+    EXPECT_EQ(output.substr(c.size), std::string(16, fixture::kSentinel))
         << "written past " << c.size << " bytes";
   }
 }
@@ -150,10 +172,10 @@ TEST_F(ExpandSongTemplateTest, SlashGuardStaysWithinTheCapacity) {
   sim::Reset();
   fixture::StartPlayer(PlayerKindWinamp3, "1. /" + std::string(600, 'n') + " (Winamp3)");
   window_ = FindPlayerWindow();
-  std::string output(20, '\xAB');
+  std::string output(20, fixture::kSentinel);
   ExpandSongTemplate("%title", &output[0], 10, window_, SongTextChat);
   EXPECT_EQ(std::string(output.c_str()), " /nnnnnnn");
-  EXPECT_EQ(output.substr(10), std::string(10, '\xAB'));
+  EXPECT_EQ(output.substr(10), std::string(10, fixture::kSentinel));
 }
 
 }  // namespace

@@ -1,57 +1,23 @@
 // Which words ParseCommand takes for its own, and the one-line commands: the plug-in
-// advertisement, the configuration notice, and the transport words handed on.
+// advertisement, the configuration notice, and the transport words handed on; and what a
+// player that has stopped answering is sent by each command that asks it something.
 #include <string>
 #include <vector>
 
 #include "player/player_facts.h"
 #include "plugin/host_interface.h"
 #include "support/command_call.h"
+#include "support/message_sequence.h"
+#include "support/player_sequences.h"
 #include "support/plugin_fixture.h"
 
 namespace {
 
 using fixture::CheckOutcome;
 using fixture::Expected;
+using fixture::ExpectSequence;
+using fixture::MessageTable;
 using fixture::RunCommand;
-
-// The advertisement line piece by piece, as the host reads it: 0x03 and a digit set a
-// colour, 0x02 switches bold, 0x0F ends all formatting.
-std::string AdvertLine() {
-  const std::vector<std::string> pieces = {
-      "\x03",
-      "4SongTicker Plugin 2.2 ",
-      "\x03",
-      "1for ",
-      "\x03",
-      "2",
-      "\x02",
-      "Messenger Plus!",
-      "\x02",
-      "\x03",
-      "1",
-      " For use with ",
-      "\x03",
-      "7",
-      "\x02",
-      "WinAmp 2.x, WinAmp 3.x and MusicMatch Jukebox",
-      "\x02",
-      "\x03",
-      "1",
-      " by ",
-      "\x02",
-      "\x03",
-      "3",
-      "Tarnwick",
-      " & Pellomarn",
-      "\x0F",
-  };
-  std::string line;
-  for (const std::string& piece : pieces) line += piece;
-  return line;
-}
-
-const char kConfigNotice[] = "Use /xstsetnick and /xstsetsong to configure this C++ version!";
-const char kTransportNoPlayer[] = "Winamp window could not be found!";
 
 struct MatchCase {
   const char* name;
@@ -84,17 +50,17 @@ TEST_F(ParseCommandTest, WordsOfOthersLeaveTheBufferByteForByte) {
   for (const MatchCase& c : cases) {
     CheckOutcome(c.name, RunCommand(c.word, c.arguments), c.expected);
   }
-  EXPECT_EQ(fixture::Describe(sim::Messages(player)), "")
-      << "a word that is not ours must not reach the player";
+  ExpectSequence("a word that is not ours must not reach the player", sim::Messages(player),
+                 MessageTable());
   EXPECT_EQ(PluginState.playerKind, PlayerKindNone) << "a word that is not ours searched a player";
 }
 
 TEST_F(ParseCommandTest, OwnWordsMatchWholeInAnyLetterCase) {
-  const std::string advert = AdvertLine();
+  const std::string advert = expected::AdvertLine();
   const Expected advertised = {1, false, advert, {}};
-  const Expected config = {1, false, "", {kConfigNotice}};
-  const Expected noPlayerNote = {1, false, kPlayerNotFoundNote, {}};
-  const Expected noPlayerTransport = {1, true, "", {kTransportNoPlayer}};
+  const Expected config = {1, false, "", {expected::kConfigNotice}};
+  const Expected noPlayerNote = {1, false, expected::kPlayerNotFoundNote, {}};
+  const Expected noPlayerTransport = {1, true, "", {expected::kTransportNoPlayerBox}};
   const Expected oldNick = {1, false, "/nick ", {}};
   const Expected templateSet = {1, false, "", {}};
   const MatchCase cases[] = {
@@ -110,7 +76,7 @@ TEST_F(ParseCommandTest, OwnWordsMatchWholeInAnyLetterCase) {
       {"/XSTOLDNICK", "/XSTOLDNICK", "", oldNick},
       {"/XSTSETSONG with text", "/XSTSETSONG", "a", templateSet},
       {"/xStSeTnIcK with text", "/xStSeTnIcK", "b", templateSet},
-      {"/xstnick without player", "/xstnick", "", {1, true, "", {"Winamp window not found"}}},
+      {"/xstnick without player", "/xstnick", "", {1, true, "", {expected::kNickNoPlayerBox}}},
       {"/xstplay without player", "/xstplay", "", noPlayerTransport},
       {"/XSTSTOP without player", "/XSTSTOP", "", noPlayerTransport},
       {"/xstPause without player", "/xstPause", "", noPlayerTransport},
@@ -127,8 +93,8 @@ TEST_F(ParseCommandTest, OwnWordsMatchWholeInAnyLetterCase) {
 
 TEST_F(ParseCommandTest, CommandsThatNeedNoPlayerLeaveARunningOneAlone) {
   const MatchCase cases[] = {
-      {"/xstad with a player", "/xstad", "", {1, false, AdvertLine(), {}}},
-      {"/xlconfig with a player", "/xlconfig", "", {1, false, "", {kConfigNotice}}},
+      {"/xstad with a player", "/xstad", "", {1, false, expected::AdvertLine(), {}}},
+      {"/xlconfig with a player", "/xlconfig", "", {1, false, "", {expected::kConfigNotice}}},
       {"/xstoldnick with a player", "/xstoldnick", "", {1, false, "/nick Alice", {}}},
       {"/xstsetsong with a player", "/xstsetsong", "%title", {1, false, "", {}}},
       {"/xstsetnick with a player", "/xstsetnick", "%artist", {1, false, "", {}}},
@@ -139,15 +105,17 @@ TEST_F(ParseCommandTest, CommandsThatNeedNoPlayerLeaveARunningOneAlone) {
   HWND player = fixture::StartPlayer(PlayerKindWinamp2, "1. Artist - Song - Winamp");
   for (const MatchCase& c : cases) {
     CheckOutcome(c.name, RunCommand(c.word, c.arguments), c.expected);
-    EXPECT_EQ(fixture::Describe(sim::Messages(player)), "") << c.name << ": messages to the player";
+    ExpectSequence(std::string(c.name) + ": messages to the player", sim::Messages(player),
+                   MessageTable());
   }
 }
 
 TEST_F(ParseCommandTest, AdvertisementIsThe144BytesOfItsPieces) {
-  const std::string expected = AdvertLine();
+  const std::string expected = expected::AdvertLine();
   for (const char* word : {"/xstad", "/XSTAD"}) {
-    std::vector<char> buffer(kHostResultCapacity, fixture::kSentinel);
-    ASSERT_EQ(ParseCommand(word, "", 0, buffer.data()), 1) << word;
+    fixture::HostBuffer result;
+    ASSERT_EQ(ParseCommand(word, "", 0, result.data()), 1) << word;
+    const char* buffer = result.data();
     for (size_t i = 0; i < expected.size(); ++i)
       EXPECT_EQ(static_cast<unsigned char>(buffer[i]), static_cast<unsigned char>(expected[i]))
           << word << ": byte " << i << " of the advertisement line";
@@ -159,23 +127,76 @@ TEST_F(ParseCommandTest, AdvertisementIsThe144BytesOfItsPieces) {
 TEST_F(ParseCommandTest, TransportWordsReachThePlayerAndLeaveTheBuffer) {
   struct TransportCase {
     const char* word;
-    WPARAM commandId;
+    MessageTable sequence;
   };
   const TransportCase cases[] = {
-      {"/xstplay", 40045}, {"/XSTSTOP", 40047},     {"/xstpause", 40046},   {"/XstNext", 40048},
-      {"/xstprev", 40044}, {"/XSTOPENFILE", 40029}, {"/xstopenurl", 40155},
+      {"/xstplay", fixture::kWinamp2Play},       {"/XSTSTOP", fixture::kWinamp2Stop},
+      {"/xstpause", fixture::kWinamp2Pause},     {"/XstNext", fixture::kWinamp2Next},
+      {"/xstprev", fixture::kWinamp2Previous},   {"/XSTOPENFILE", fixture::kWinamp2OpenFile},
+      {"/xstopenurl", fixture::kWinamp2OpenUrl},
   };
   HWND player = fixture::StartPlayer(PlayerKindWinamp2, "1. Artist - Song - Winamp");
   for (const TransportCase& c : cases) {
     sim::ClearMessages(player);
     CheckOutcome(c.word, RunCommand(c.word, "ignored"), {1, true, "", {}});
-    std::vector<sim::Message> sent;
-    for (const sim::Message& m : sim::Messages(player))
-      if (m.delivery == sim::Delivery::Sent || m.delivery == sim::Delivery::Posted)
-        sent.push_back(m);
-    const std::vector<sim::Message> expected = {
-        {sim::Delivery::Sent, WM_COMMAND, c.commandId, static_cast<LPARAM>(c.commandId)}};
-    EXPECT_EQ(fixture::Describe(sent), fixture::Describe(expected)) << c.word;
+    ExpectSequence(c.word, sim::Messages(player), c.sequence);
+  }
+}
+
+// A player that has stopped answering is sent exactly one synchronous message by each of
+// the commands that ask it something, and by the song tag: the first message, whose wait
+// runs out. Answers not had count as 0, and the next command asks again.
+TEST_F(ParseCommandTest, HungPlayerCommands) {
+  const std::string song = Scratch("first.mp3");
+  const std::string playlist = "#EXTM3U\r\n" + song + "\r\n" + Scratch("second.mp3") + "\r\n";
+  const std::string zeros = "0:00|0:00|0|0";
+  const std::string fields = "%elapsed|%length|%khz|%kbit";
+  struct Case {
+    PlayerKind kind;
+    const char* word;  // null: the song tag
+    std::string argument;
+    std::string expected;  // the result; "<untouched>" for a buffer left as it was
+    MessageTable sent;     // the one message sent
+  } cases[] = {
+      {PlayerKindWinamp2, "/xstsong", fields, zeros, fixture::kPlaylistIndexQuery},
+      {PlayerKindWinamp2, "/xstnick", fields, "/nick " + zeros, fixture::kPlaylistIndexQuery},
+      // The index not had counts as 0: the first entry of the playlist left on disk.
+      {PlayerKindWinamp2, "/xstsendsong", "", "/dropfile " + song, fixture::kPlaylistIndexQuery},
+      {PlayerKindWinamp2, "/xstnext", "", "<untouched>", fixture::kWinamp2Next},
+      {PlayerKindWinamp2, nullptr, "(!XSONG" + fields + ")", zeros, fixture::kPlaylistIndexQuery},
+      {PlayerKindWinamp3, "/xstsong", fields, zeros, fixture::kPositionQuery},
+      {PlayerKindWinamp3, "/xstnick", fields, "/nick " + zeros, fixture::kPositionQuery},
+      {PlayerKindWinamp3, "/xstsendsong", "", "/dropfile " + song, fixture::kPlaylistIndexQuery},
+      {PlayerKindWinamp3, nullptr, "(!XSONG" + fields + ")", zeros, fixture::kPositionQuery},
+      {PlayerKindMusicMatch, "/xstsong", fields, zeros, fixture::kPositionQuery},
+      {PlayerKindMusicMatch, "/xstsendsong", "", "/dropfile " + song, fixture::kPlaylistIndexQuery},
+  };
+  for (const Case& c : cases) {
+    sim::Reset();
+    fixture::WriteFileBytes(song, "ID3 song bytes");
+    sim::SetRegistryString(kWinampRegistryKey, "", fixture::InstallDirectory());
+    fixture::WriteFileBytes(fixture::PlaylistPath(), playlist);
+    fixture::PlayerAnswers answers;
+    answers.playlistIndex = 1;
+    answers.positionMs = 61000;
+    answers.lengthSeconds = 200;
+    answers.sampleRateKhz = 44;
+    answers.bitrateKbps = 128;
+    HWND window = fixture::StartPlayer(c.kind, "1. Artist - Title - Player", answers);
+    sim::SetHung(window, true);
+    std::string what = std::string(c.word ? c.word : "the song tag") + " to a hung " +
+                       fixture::WindowClassOf(c.kind);
+    for (int command = 1; command <= 2; ++command) {
+      std::string when = what + ", command " + std::to_string(command);
+      sim::ClearMessages(window);
+      fixture::HostBuffer result;
+      int handled = c.word ? fixture::CallCommand(c.word, c.argument, result)
+                           : ParseTag(c.argument.c_str(), 0, result.data());
+      EXPECT_EQ(handled, 1) << when;
+      EXPECT_EQ(result.Result(), c.expected) << when;
+      ExpectSequence(when, sim::Messages(window), c.sent);
+    }
+    EXPECT_TRUE(sim::MessageBoxes().empty()) << what;
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include "player/player_facts.h"
 #include "player/player_window.h"
+#include "support/message_sequence.h"
+#include "support/player_sequences.h"
 #include "support/plugin_fixture.h"
 
 namespace {
@@ -164,6 +166,13 @@ TEST_F(PlayerDetectionTest, StatusAnswersAreFormatted) {
       {-61000, -61, 22, 64, "-1:-01", "-1:-01", "22", "64"},
       {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MAX, "35791:23", "35791394:07", "-2147483648",
        "2147483647"},
+      // Players that answer as Winamp may give the sample rate in hertz.
+      {0, 0, 44100, 128, "0:00", "0:00", "44", "128"},
+      {0, 0, 22050, 64, "0:00", "0:00", "22", "64"},
+      {0, 0, 1000, 0, "0:00", "0:00", "1", "0"},
+      {0, 0, 999, 0, "0:00", "0:00", "999", "0"},
+      {0, 0, 192000, 0, "0:00", "0:00", "192", "0"},
+      {0, 0, INT32_MAX, 0, "0:00", "0:00", "2147483", "0"},
   };
   for (const StatusCase& c : cases) {
     sim::Reset();
@@ -196,10 +205,6 @@ TEST_F(PlayerDetectionTest, GatherSongInfoForEachKind) {
       {PlayerKindWinamp3, "3. Art - Tune (Winamp3)", "Art", "Tune"},
       {PlayerKindMusicMatch, "'Tune' by Art - MusicMatch", "Art", "Tune"},
   };
-  const sim::Message queries[] = {{sim::Delivery::Sent, WM_USER, 0, kQueryPosition},
-                                  {sim::Delivery::Sent, WM_USER, 1, kQueryPosition},
-                                  {sim::Delivery::Sent, WM_USER, 0, kQueryRates},
-                                  {sim::Delivery::Sent, WM_USER, 1, kQueryRates}};
   for (const KindCase& c : cases) {
     sim::Reset();
     HWND window = fixture::StartPlayer(c.kind, c.caption);
@@ -212,13 +217,56 @@ TEST_F(PlayerDetectionTest, GatherSongInfoForEachKind) {
     EXPECT_STREQ(song.fileName, "") << c.caption;
     EXPECT_STREQ(song.baseName, "") << c.caption;
     EXPECT_STREQ(song.fileSize, "") << c.caption;
-    const auto& got = sim::Messages(window);
-    ASSERT_EQ(got.size(), 4u) << fixture::Describe(got);
-    for (size_t i = 0; i < 4; ++i) {
-      EXPECT_EQ(got[i].message, queries[i].message) << i << ": " << fixture::Describe(got);
-      EXPECT_EQ(got[i].wParam, queries[i].wParam) << i << ": " << fixture::Describe(got);
-      EXPECT_EQ(got[i].lParam, queries[i].lParam) << i << ": " << fixture::Describe(got);
-    }
+    fixture::ExpectSequence(c.caption, sim::Messages(window), fixture::kStatusQueries);
+  }
+}
+
+// Captions of 1,199 characters (all the caption buffer holds) whose cut positions lie at
+// their very end or before their start: each piece stays within the caption, is empty when
+// its position falls outside, and is cut to its field when longer.
+TEST_F(PlayerDetectionTest, CaptionCutPositions) {
+  const std::string a1198(1198, 'a');
+  struct Case {
+    const char* name;
+    PlayerKind kind;
+    std::string caption;
+    std::string artist;
+    std::string title;
+  } cases[] = {
+      {"Winamp 2.x, '.' is the last character", PlayerKindWinamp2, a1198 + ".", "", ""},
+      {"Winamp 2.x, '.' is the second last", PlayerKindWinamp2, std::string(1197, 'a') + ".b", "",
+       ""},
+      {"Winamp 2.x, no '-' after the '.'", PlayerKindWinamp2, "1. " + std::string(1196, 't'), "",
+       std::string(639, 't')},
+      {"Winamp 3.x, '-' is the last character", PlayerKindWinamp3,
+       "1. " + std::string(1195, 'a') + "-", std::string(599, 'a'), ""},
+      {"Winamp 3.x, '-' is the second last", PlayerKindWinamp3,
+       "1. " + std::string(1194, 'a') + "-x", std::string(599, 'a'), ""},
+      {"Winamp 3.x, '-' right after the two characters after '.'", PlayerKindWinamp3,
+       "1. -" + std::string(1195, 'b'), "", std::string(639, 'b')},
+      {"Winamp 3.x, '.' is the last character", PlayerKindWinamp3, a1198 + ".", "", ""},
+      {"MusicMatch, \"by\" at the very end", PlayerKindMusicMatch, std::string(1197, 'a') + "by",
+       "", std::string(639, 'a')},
+      {"MusicMatch, \"by\" at offset 1", PlayerKindMusicMatch, "aby" + std::string(1196, 'z'),
+       std::string(599, 'z'), ""},
+      {"MusicMatch, \"by\" at offset 0", PlayerKindMusicMatch, "by" + std::string(1197, 'z'),
+       std::string(599, 'z'), ""},
+      {"MusicMatch, no \"by\"", PlayerKindMusicMatch, std::string(1199, 'q'), "",
+       std::string(639, 'q')},
+      {"a caption longer than the buffer is read as its first 1199", PlayerKindWinamp3,
+       "1. " + std::string(1195, 'a') + "-" + std::string(500, 'z'), std::string(599, 'a'), ""},
+  };
+  for (const Case& c : cases) {
+    sim::Reset();
+    fixture::StartPlayer(c.kind, c.caption);
+    HWND window = FindPlayerWindow();
+    ASSERT_NE(window, nullptr) << c.name;
+    fixture::HeapSong heap;
+    GatherSongInfo(window, *heap.song());
+    ASSERT_TRUE(fixture::Terminated(heap.song()->artist, sizeof heap.song()->artist)) << c.name;
+    ASSERT_TRUE(fixture::Terminated(heap.song()->title, sizeof heap.song()->title)) << c.name;
+    EXPECT_EQ(std::string(heap.song()->artist), c.artist) << c.name;
+    EXPECT_EQ(std::string(heap.song()->title), c.title) << c.name;
   }
 }
 

@@ -14,7 +14,11 @@
 #include "player/player_facts.h"
 #include "player/player_window.h"
 #include "player/playlist_lookup.h"
+#include "plugin/host_interface.h"
 #include "songtext/song_template.h"
+#include "support/command_call.h"
+#include "support/message_sequence.h"
+#include "support/player_sequences.h"
 #include "support/plugin_fixture.h"
 #include "tests/support/reference_model.h"
 
@@ -22,22 +26,8 @@ namespace {
 
 const char kWinampKey[] = "SOFTWARE\\Winamp";
 
-// A text shortened for failure messages: long texts show their start and their length.
-std::string Show(const std::string& text) {
-  std::string shown;
-  for (char c : text.substr(0, 48)) {
-    if (c == '\r')
-      shown += "\\r";
-    else if (c == '\n')
-      shown += "\\n";
-    else if (c == '\0')
-      shown += "\\0";
-    else
-      shown += c;
-  }
-  if (text.size() > 48) shown += "... (" + std::to_string(text.size()) + " chars)";
-  return "\"" + shown + "\"";
-}
+using fixture::Bytes;
+using fixture::Show;
 
 // A path of exactly length characters inside root, made of directories that exist, each
 // name short enough for the file system; the last one has room for "\winamp.m3u".
@@ -56,8 +46,8 @@ std::string MakeDirectoryPath(const std::string& root, size_t length) {
 
 class PlaylistLookupTest : public PluginTest {
  protected:
-  std::string InstallDir() const { return Scratch("winamp"); }
-  std::string PlaylistPath() const { return InstallDir() + "\\winamp.m3u"; }
+  std::string InstallDir() const { return fixture::InstallDirectory(); }
+  std::string PlaylistPath() const { return fixture::PlaylistPath(); }
 
   // Winamp 2.x, registered at InstallDir(), which writes playlist when asked for its index.
   HWND StartWinamp(const std::string& playlist, int32_t index) {
@@ -74,11 +64,25 @@ class PlaylistLookupTest : public PluginTest {
     answers.bitrateKbps = 128;
     return fixture::StartPlayer(PlayerKindWinamp2, "1. Artist - Title - Winamp", answers);
   }
+  // Winamp 2.x registered at InstallDir(), whose playlist file already holds playlist (as a
+  // player that has stopped answering left it) and which answers index.
+  HWND StartWinampWithPlaylistOnDisk(const std::string& playlist, int32_t index) {
+    sim::SetRegistryString(kWinampKey, "", InstallDir());
+    fixture::WriteFileBytes(PlaylistPath(), playlist);
+    fixture::PlayerAnswers answers;
+    answers.playlistIndex = index;
+    return fixture::StartPlayer(PlayerKindWinamp2, "1. Artist - Title - Winamp", answers);
+  }
+  // A song file in the scratch folder; its full path.
+  std::string MakeSongFile(const std::string& name) {
+    fixture::WriteFileBytes(Scratch(name), "ID3 song bytes");
+    return Scratch(name);
+  }
 
-  // Runs the search; the line buffer is filled with 0xAB first.
+  // Runs the search; the line buffer is filled with the sentinel first.
   bool Search(HWND window, std::string& result) {
     char lineBuffer[kLongTextWidth];
-    std::memset(lineBuffer, 0xAB, sizeof lineBuffer);
+    std::memset(lineBuffer, fixture::kSentinel, sizeof lineBuffer);
     bool found = FindPlaylistEntryPath(window, lineBuffer);
     result = found ? std::string(lineBuffer, strnlen(lineBuffer, sizeof lineBuffer)) : "";
     return found;
@@ -103,7 +107,7 @@ struct SearchCase {
   std::string playlist;
   int32_t index;
   std::string expected;
-  bool expectPlaylistItself;  // no line replaces the buffer: the playlist file's own path
+  bool found;  // false: no entry at the index, so no song file
 };
 
 std::vector<SearchCase> SearchCases() {
@@ -117,50 +121,50 @@ std::vector<SearchCase> SearchCases() {
   for (int i = 0; i < 60; ++i) filler += std::string(1023, 'f') + "\n";
   const std::string blockEdge = filler + kLong.substr(1) + "\r\n";
   return {
-      {"file ends with a full read block, index beyond", blockEdge, 100, kLong.substr(1), false},
-      {"file ends with a full read block, its last line", blockEdge, 60, kLong.substr(1), false},
-      {"plain, index 0", plain, 0, "C:\\Music\\a.mp3", false},
-      {"plain, index 1", plain, 1, "C:\\Music\\b.mp3", false},
-      {"plain, last index", plain, 2, "C:\\Music\\c.mp3", false},
-      {"extended, index 0", extended, 0, "C:\\Music\\a.mp3", false},
-      {"extended, index 1", extended, 1, "C:\\Music\\b.mp3", false},
-      {"extended, last index", extended, 2, "C:\\Music\\c.mp3", false},
-      {"empty line is an entry", "a\r\n\r\nc\r\n", 1, "", false},
-      {"empty first line, index 0", "\r\nb\r\n", 0, "", false},
-      {"LF endings", "a\nb\nc\n", 1, "b", false},
-      {"mixed endings", "a\r\nb\nc\r\n", 2, "c", false},
-      {"last line without line end", "a\nb", 1, "b", false},
-      {"CR inside a line cuts it", "a\rx\nb\n", 0, "a", false},
-      {"CR inside still one line", "a\rx\nb\n", 1, "b", false},
-      {"CR at the end of the file", "a\nb\r", 1, "b", false},
-      {"CR CR LF", "a\r\r\nb\n", 1, "b", false},
-      {"fewer entries, entry last", "a\nb\n", 5, "b", false},
-      {"fewer entries, entry last, no line end", "a\nb", 5, "b", false},
-      {"fewer entries, information line last", "a\n#EXTINF:1,x\r\n", 5, "#EXTINF:1,x", false},
-      {"only information lines", "#EXTM3U\r\n#EXTINF:1,x\r\n", 0, "#EXTINF:1,x", false},
-      {"index far beyond the end", "a\nb\n", INT32_MAX, "b", false},
-      {"empty playlist", "", 0, "", true},
-      {"empty playlist, index beyond", "", 7, "", true},
-      {"index -1", plain, -1, "", true},
-      {"lowest index", plain, INT32_MIN, "", true},
+      {"file ends with a full read block, index beyond", blockEdge, 100, "", false},
+      {"file ends with a full read block, its last line", blockEdge, 60, kLong.substr(1), true},
+      {"plain, index 0", plain, 0, "C:\\Music\\a.mp3", true},
+      {"plain, index 1", plain, 1, "C:\\Music\\b.mp3", true},
+      {"plain, last index", plain, 2, "C:\\Music\\c.mp3", true},
+      {"extended, index 0", extended, 0, "C:\\Music\\a.mp3", true},
+      {"extended, index 1", extended, 1, "C:\\Music\\b.mp3", true},
+      {"extended, last index", extended, 2, "C:\\Music\\c.mp3", true},
+      {"empty line is an entry", "a\r\n\r\nc\r\n", 1, "", true},
+      {"empty first line, index 0", "\r\nb\r\n", 0, "", true},
+      {"LF endings", "a\nb\nc\n", 1, "b", true},
+      {"mixed endings", "a\r\nb\nc\r\n", 2, "c", true},
+      {"last line without line end", "a\nb", 1, "b", true},
+      {"CR inside a line cuts it", "a\rx\nb\n", 0, "a", true},
+      {"CR inside still one line", "a\rx\nb\n", 1, "b", true},
+      {"CR at the end of the file", "a\nb\r", 1, "b", true},
+      {"CR CR LF", "a\r\r\nb\n", 1, "b", true},
+      {"fewer entries: the last line is another song", "a\nb\n", 5, "", false},
+      {"fewer entries, no line end", "a\nb", 5, "", false},
+      {"fewer entries, information line last", "a\n#EXTINF:1,x\r\n", 5, "", false},
+      {"only information lines", "#EXTM3U\r\n#EXTINF:1,x\r\n", 0, "", false},
+      {"index far beyond the end", "a\nb\n", INT32_MAX, "", false},
+      {"empty playlist", "", 0, "", false},
+      {"empty playlist, index beyond", "", 7, "", false},
+      {"index -1: the player's playlist is empty", plain, -1, "", false},
+      {"lowest index", plain, INT32_MIN, "", false},
       // Lines longer than one read: each piece of 4095 characters counts by its first one.
-      {"4095 characters, first piece", kLong + "\nb\n", 0, kLong, false},
-      {"4095 characters, its line feed is a piece", kLong + "\nb\n", 1, "", false},
-      {"4095 characters, then the next line", kLong + "\nb\n", 2, "b", false},
-      {"4094 characters and CR LF is one piece", kLong.substr(1) + "\r\nb\r\n", 1, "b", false},
+      {"4095 characters, first piece", kLong + "\nb\n", 0, kLong, true},
+      {"4095 characters, its line feed is a piece", kLong + "\nb\n", 1, "", true},
+      {"4095 characters, then the next line", kLong + "\nb\n", 2, "b", true},
+      {"4094 characters and CR LF is one piece", kLong.substr(1) + "\r\nb\r\n", 1, "b", true},
       {"4094 characters and CR LF, the line", kLong.substr(1) + "\r\nb\r\n", 0, kLong.substr(1),
-       false},
-      {"4095 characters and CR LF: LF is a piece", kLong + "\r\nb\r\n", 1, "", false},
-      {"4096 characters: second piece", kLong + "yz\nb\n", 1, "yz", false},
-      {"second piece starting with # is skipped", kLong + "#info\nb\n", 1, "b", false},
-      {"8190 characters: three pieces", kLong + kLong + "\nb\n", 2, "", false},
-      {"8190 characters: then the next line", kLong + kLong + "\nb\n", 3, "b", false},
-      {"CR ends a full piece", kLong.substr(1) + "\ry\nb\n", 0, kLong.substr(1), false},
-      {"CR ending a full piece: rest", kLong.substr(1) + "\ry\nb\n", 1, "y", false},
-      {"long line last, index beyond", "a\n" + kLong + "tail", 9, "tail", false},
-      {"NUL inside a line ends the path", std::string("a\0b\nc\n", 6), 0, "a", false},
-      {"NUL inside a line, next entry", std::string("a\0b\nc\n", 6), 1, "c", false},
-      {"Ctrl-Z is an ordinary character", "a\n\x1a\nc\n", 2, "c", false},
+       true},
+      {"4095 characters and CR LF: LF is a piece", kLong + "\r\nb\r\n", 1, "", true},
+      {"4096 characters: second piece", kLong + "yz\nb\n", 1, "yz", true},
+      {"second piece starting with # is skipped", kLong + "#info\nb\n", 1, "b", true},
+      {"8190 characters: three pieces", kLong + kLong + "\nb\n", 2, "", true},
+      {"8190 characters: then the next line", kLong + kLong + "\nb\n", 3, "b", true},
+      {"CR ends a full piece", kLong.substr(1) + "\ry\nb\n", 0, kLong.substr(1), true},
+      {"CR ending a full piece: rest", kLong.substr(1) + "\ry\nb\n", 1, "y", true},
+      {"long line last, index beyond", "a\n" + kLong + "tail", 9, "", false},
+      {"NUL inside a line ends the path", std::string("a\0b\nc\n", 6), 0, "a", true},
+      {"NUL inside a line, next entry", std::string("a\0b\nc\n", 6), 1, "c", true},
+      {"Ctrl-Z is an ordinary character", "a\n\x1a\nc\n", 2, "c", true},
   };
 }
 
@@ -170,12 +174,15 @@ TEST_F(PlaylistLookupTest, FindsTheEntryAtTheIndex) {
     HWND window = StartWinamp(c.playlist, c.index);
     std::string result;
     bool found = Search(window, result);
-    std::string expected = c.expectPlaylistItself ? PlaylistPath() : c.expected;
-    EXPECT_TRUE(found) << c.name << ": expected the search to succeed";
-    EXPECT_EQ(result, expected) << c.name << ": expected " << Show(expected) << ", got "
-                                << Show(result);
-    EXPECT_EQ(result, model::ExpectedEntry(c.playlist, c.index, PlaylistPath()))
-        << c.name << ": the table and the model disagree";
+    EXPECT_EQ(found, c.found) << c.name << ": expected " << (c.found ? "an entry" : "no entry");
+    EXPECT_EQ(result, c.expected) << c.name << ": expected " << Show(c.expected) << ", got "
+                                  << Show(result);
+    std::string modelEntry;
+    EXPECT_EQ(model::ExpectedEntry(c.playlist, c.index, modelEntry), c.found)
+        << c.name << ": the table and the model disagree on whether there is an entry";
+    if (c.found) {
+      EXPECT_EQ(modelEntry, c.expected) << c.name << ": the table and the model disagree";
+    }
     EXPECT_EQ(sim::OpenRegistryKeys(), 0) << c.name << ": registry key left open";
   }
 }
@@ -216,8 +223,10 @@ TEST_F(PlaylistLookupTest, MatchesTextModeFgetsOnRandomPlaylists) {
       index = wanted;
       std::string result;
       bool found = Search(window, result);
-      std::string expected = model::ExpectedEntry(playlist, wanted, PlaylistPath());
-      ASSERT_TRUE(found) << "round " << round << ": search failed";
+      std::string expected;
+      bool hasEntry = model::ExpectedEntry(playlist, wanted, expected);
+      ASSERT_EQ(found, hasEntry) << "round " << round << ", " << playlist.size() << " bytes, index "
+                                 << wanted << ": expected " << (hasEntry ? "an entry" : "no entry");
       ASSERT_EQ(result, expected) << "round " << round << ", " << playlist.size()
                                   << " bytes, index " << wanted << ": expected " << Show(expected)
                                   << ", got " << Show(result);
@@ -317,9 +326,9 @@ TEST_F(PlaylistLookupTest, ReadsTheInstallDirectoryOrEndsAsWithoutPlaylist) {
     }
     EXPECT_EQ(sim::OpenRegistryKeys(), 0) << c.name << ": registry key left open";
     // Without the directory the search ends before it asks the player anything.
-    size_t expectedQueries = c.found ? 1 : 0;
-    EXPECT_EQ(sim::Messages(window).size(), expectedQueries)
-        << c.name << ": " << fixture::Describe(sim::Messages(window));
+    fixture::ExpectSequence(
+        c.name, sim::Messages(window),
+        c.found ? fixture::MessageTable(fixture::kPlaylistIndexQuery) : fixture::MessageTable());
   }
 }
 
@@ -336,12 +345,7 @@ TEST_F(PlaylistLookupTest, AsksForTheIndexOnceAfterReadingTheRegistry) {
   HWND window = StartWinamp("a\nb\n", 1);
   std::string result;
   ASSERT_TRUE(Search(window, result));
-  const std::vector<sim::Message>& messages = sim::Messages(window);
-  ASSERT_EQ(messages.size(), 1u) << fixture::Describe(messages);
-  EXPECT_EQ(messages[0].delivery, sim::Delivery::Sent);
-  EXPECT_EQ(messages[0].message, UINT(WM_USER));
-  EXPECT_EQ(messages[0].wParam, WPARAM(0));
-  EXPECT_EQ(messages[0].lParam, LPARAM(120));
+  fixture::ExpectSequence("the search alone", sim::Messages(window), fixture::kPlaylistIndexQuery);
   EXPECT_EQ(result, "b") << "the playlist is read after the player wrote it";
 }
 
@@ -378,8 +382,8 @@ TEST_F(PlaylistLookupTest, GivesPathBaseNameAndSize) {
     HWND window = StartWinamp(c.entry + "\r\nC:\\other.mp3\r\n", c.index);
     char fileName[kLongTextWidth];
     char baseName[kLongTextWidth];
-    std::memset(fileName, 0xAB, sizeof fileName);
-    std::memset(baseName, 0xAB, sizeof baseName);
+    std::memset(fileName, fixture::kSentinel, sizeof fileName);
+    std::memset(baseName, fixture::kSentinel, sizeof baseName);
     int32_t byteCount = kUnchanged;
     LookupPlaylistEntry(window, baseName, fileName, byteCount);
     EXPECT_EQ(std::string(fileName), c.entry) << c.name;
@@ -389,16 +393,22 @@ TEST_F(PlaylistLookupTest, GivesPathBaseNameAndSize) {
   }
 }
 
-TEST_F(PlaylistLookupTest, NegativeIndexGivesThePlaylistFileItself) {
+// Winamp 5.x answers -1 when its playlist is empty: there is no song file, and neither the
+// playlist itself nor a line of it stands in for one.
+TEST_F(PlaylistLookupTest, EmptyPlaylistGivesNoFile) {
   const std::string playlist = "C:\\a.mp3\r\nC:\\b.mp3\r\n";
   HWND window = StartWinamp(playlist, -1);
-  char fileName[kLongTextWidth] = {};
-  char baseName[kLongTextWidth] = {};
-  int32_t byteCount = 0;
+  char fileName[kLongTextWidth];
+  char baseName[kLongTextWidth];
+  std::memset(fileName, 0xAB, sizeof fileName);
+  std::memset(baseName, 0xAB, sizeof baseName);
+  int32_t byteCount = 777;
   LookupPlaylistEntry(window, baseName, fileName, byteCount);
-  EXPECT_EQ(std::string(fileName), PlaylistPath());
-  EXPECT_EQ(std::string(baseName), "winamp.m3u");
-  EXPECT_EQ(byteCount, int32_t(playlist.size()));
+  EXPECT_EQ(static_cast<unsigned char>(fileName[0]), 0xABu) << "fileName written";
+  EXPECT_EQ(static_cast<unsigned char>(baseName[0]), 0xABu) << "baseName written";
+  EXPECT_EQ(byteCount, 777);
+  ASSERT_EQ(FindPlayerWindow(), window);
+  EXPECT_EQ(ExpandFileTags(window), "< |  | 0.00>");
 }
 
 TEST_F(PlaylistLookupTest, WithoutPlaylistTheOutputsStayAsTheyWere) {
@@ -406,13 +416,13 @@ TEST_F(PlaylistLookupTest, WithoutPlaylistTheOutputsStayAsTheyWere) {
   HWND window = fixture::StartPlayer(PlayerKindWinamp2, "", fixture::PlayerAnswers());
   char fileName[kLongTextWidth];
   char baseName[kLongTextWidth];
-  std::memset(fileName, 0xAB, sizeof fileName);
-  std::memset(baseName, 0xAB, sizeof baseName);
+  std::memset(fileName, fixture::kSentinel, sizeof fileName);
+  std::memset(baseName, fixture::kSentinel, sizeof baseName);
   int32_t byteCount = 777;
   LookupPlaylistEntry(window, baseName, fileName, byteCount);
   for (size_t i = 0; i < sizeof fileName; ++i) {
-    ASSERT_EQ(static_cast<unsigned char>(fileName[i]), 0xABu) << "fileName byte " << i;
-    ASSERT_EQ(static_cast<unsigned char>(baseName[i]), 0xABu) << "baseName byte " << i;
+    ASSERT_EQ(fileName[i], fixture::kSentinel) << "fileName byte " << i;
+    ASSERT_EQ(baseName[i], fixture::kSentinel) << "baseName byte " << i;
   }
   EXPECT_EQ(byteCount, 777);
 }
@@ -462,19 +472,12 @@ TEST_F(PlaylistLookupTest, PlaylistStepComesBeforeTheStatusQueries) {
   HWND window = FindPlayerWindow();
   ASSERT_NE(window, nullptr);
   ExpandFileTags(window);
-  struct Expected {
-    WPARAM wParam;
-    LPARAM lParam;
+  static const sim::Message kPlaylistThenStatus[] = {
+      {sim::Delivery::Sent, WM_USER, 0, 120}, {sim::Delivery::Sent, WM_USER, 0, 105},
+      {sim::Delivery::Sent, WM_USER, 1, 105}, {sim::Delivery::Sent, WM_USER, 0, 126},
+      {sim::Delivery::Sent, WM_USER, 1, 126},
   };
-  const Expected expected[] = {{0, 120}, {0, 105}, {1, 105}, {0, 126}, {1, 126}};
-  const std::vector<sim::Message>& messages = sim::Messages(window);
-  ASSERT_EQ(messages.size(), 5u) << fixture::Describe(messages);
-  for (size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(messages[i].delivery, sim::Delivery::Sent) << "message " << i;
-    EXPECT_EQ(messages[i].message, UINT(WM_USER)) << "message " << i;
-    EXPECT_EQ(messages[i].wParam, expected[i].wParam) << "message " << i;
-    EXPECT_EQ(messages[i].lParam, expected[i].lParam) << "message " << i;
-  }
+  fixture::ExpectSequence("file tags for Winamp 2.x", sim::Messages(window), kPlaylistThenStatus);
 }
 
 TEST_F(PlaylistLookupTest, FileTagsAreEmptyForOtherPlayers) {
@@ -487,8 +490,124 @@ TEST_F(PlaylistLookupTest, FileTagsAreEmptyForOtherPlayers) {
     HWND window = FindPlayerWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(ExpandFileTags(window), "< |  | >") << "kind " << kind;
-    for (const sim::Message& m : sim::Messages(window))
-      EXPECT_NE(m.lParam, LPARAM(120)) << "kind " << kind << ": query 120 sent";
+    // The status queries alone: no query 120.
+    fixture::ExpectSequence("kind " + std::to_string(kind), sim::Messages(window),
+                            fixture::kStatusQueries);
+  }
+}
+
+// The playlist's bytes at and past the 4095-character reads, and NUL and Ctrl-Z bytes, as
+// the song's file fields give them; the song record is an exactly sized heap block.
+TEST_F(PlaylistLookupTest, PlaylistBytes) {
+  const std::string hundredThousand = "C:\\" + std::string(100000, 'l') + ".mp3";
+  struct Case {
+    const char* name;
+    std::string playlist;
+    int32_t index;
+    std::string fileName;
+    std::string baseName;
+  } cases[] = {
+      {"a line of 100,000 characters is read 4095 at a time", hundredThousand + "\r\nC:\\b.mp3\r\n",
+       0, hundredThousand.substr(0, 4095), std::string(4092, 'l')},
+      {"its second piece counts as the next entry", hundredThousand + "\r\nC:\\b.mp3\r\n", 1,
+       std::string(4095, 'l'), std::string(4095, 'l')},
+      {"the entry after it", hundredThousand + "\r\nC:\\b.mp3\r\n", 25, "C:\\b.mp3", "b.mp3"},
+      {"an information line of 100,000 characters: its later pieces count",
+       "#" + std::string(100000, 'i') + "\r\nC:\\a.mp3\r\n", 0, std::string(4095, 'i'),
+       std::string(4095, 'i')},
+      {"a NUL inside an entry ends its path", Bytes("C:\\a\0.mp3\r\nC:\\b.mp3\r\n", 20), 0, "C:\\a",
+       "a"},
+      {"the entry after one with a NUL", Bytes("C:\\a\0.mp3\r\nC:\\b.mp3\r\n", 20), 1, "C:\\b.mp3",
+       "b.mp3"},
+      {"a line that begins with NUL is an empty entry", Bytes("\0#x\r\nC:\\b.mp3\r\n", 14), 0, "",
+       ""},
+      {"NUL bytes only", std::string(5000, '\0'), 0, "", ""},
+      {"Ctrl-Z is an ordinary byte", "#EXTINF:1,\x1a\r\nC:\\a\x1a.mp3\r\n", 0, "C:\\a\x1a.mp3",
+       "a\x1a.mp3"},
+  };
+  for (const Case& c : cases) {
+    sim::Reset();
+    HWND window = StartWinampWithPlaylistOnDisk(c.playlist, c.index);
+    ASSERT_EQ(FindPlayerWindow(), window) << c.name;
+    fixture::HeapSong heap;
+    GatherSongInfo(window, *heap.song());
+    ASSERT_TRUE(fixture::Terminated(heap.song()->fileName, sizeof heap.song()->fileName)) << c.name;
+    ASSERT_TRUE(fixture::Terminated(heap.song()->baseName, sizeof heap.song()->baseName)) << c.name;
+    EXPECT_EQ(std::string(heap.song()->fileName), c.fileName) << c.name;
+    EXPECT_EQ(std::string(heap.song()->baseName), c.baseName) << c.name;
+    EXPECT_STREQ(heap.song()->fileSize, "0.00") << c.name;
+  }
+}
+
+// The install directory is read with a limit of 1,024 bytes, NUL included; a value that
+// needs more, or holds no NUL, cannot be had, and the search ends as without a playlist:
+// through the song tag and "/xstsendsong".
+TEST_F(PlaylistLookupTest, RegistryValue) {
+  const std::string dir1023 = MakeDirectoryPath(Scratch("r"), 1023);
+  const std::string dir1024 = MakeDirectoryPath(Scratch("r"), 1024);
+  ASSERT_EQ(dir1023.size(), 1023u);
+  ASSERT_EQ(dir1024.size(), 1024u);
+  const std::string song = MakeSongFile("song.mp3");
+  struct Case {
+    const char* name;
+    std::string directory;  // where the playlist lies
+    std::string value;      // the registry value's bytes
+    bool found;
+  } cases[] = {
+      {"exactly 1,024 bytes with its NUL", dir1023, dir1023 + std::string(1, '\0'), true},
+      {"1,025 bytes with its NUL", dir1024, dir1024 + std::string(1, '\0'), false},
+      {"no terminator", InstallDir(), InstallDir(), false},
+      {"1,024 bytes and no terminator", dir1023 + "x", dir1023 + "x", false},
+      {"a NUL before the end", InstallDir(), InstallDir() + Bytes("\0junk", 5), true},
+  };
+  for (const Case& c : cases) {
+    sim::Reset();
+    fixture::WriteFileBytes(c.directory + "\\winamp.m3u", song + "\r\n");
+    sim::SetRegistryValue(kWinampKey, "", c.value);
+    fixture::StartPlayer(PlayerKindWinamp2, "1. Artist - Title - Winamp");
+    fixture::HostBuffer tag;
+    EXPECT_EQ(ParseTag("(!XSONG[%filename|%fsize])", 0, tag.data()), 1) << c.name;
+    EXPECT_EQ(tag.Text(), c.found ? "[" + song + "|0.00]" : "[|0.00]") << c.name;
+    fixture::HostBuffer send;
+    EXPECT_EQ(fixture::CallCommand("/xstsendsong", "", send), 1) << c.name;
+    if (c.found)
+      EXPECT_EQ(send.Text(), "/dropfile " + song) << c.name;
+    else
+      EXPECT_TRUE(send.Untouched()) << c.name << ": got " << send.Text();
+    EXPECT_TRUE(sim::MessageBoxes().empty()) << c.name;
+    EXPECT_EQ(sim::OpenRegistryKeys(), 0) << c.name;
+  }
+}
+
+// Every tag a %filename or %basename of up to 4,095 characters: the expansion is cut to the
+// host's buffer, which is never written past.
+TEST_F(PlaylistLookupTest, FileTagsLargerThanHostBuffer) {
+  const std::string path = "C:\\" + std::string(4092, 'n');  // 4095 characters
+  StartWinampWithPlaylistOnDisk(path + "\r\n", 0);
+  const std::string cut = (std::string(4092, 'n') + "|" + path).substr(0, 4095);
+  struct Case {
+    const char* name;
+    const char* word;  // null: the song tag
+    std::string argument;
+    std::string advertTemplate;
+    std::string expected;
+  } cases[] = {
+      {"/xstsong, one-off template", "/xstsong", "%basename|%filename", "", cut},
+      {"/xstsong, stored template", "/xstsong", "", "%basename|%filename %filename", cut},
+      {"the song tag, stored template", nullptr, "(!XSONG)", "%basename|%filename", cut},
+      {"the song tag, inline template", nullptr, "(!XSONG%basename|%filename)", "", cut},
+      {"/xstnick", "/xstnick", "%filename%filename", "", "/nick " + path.substr(0, 120) + "..."},
+      // "/dropfile " and 4095 characters would not fit: not offered, the buffer untouched.
+      {"/xstsendsong", "/xstsendsong", "", "", "<untouched>"},
+  };
+  for (const Case& c : cases) {
+    fixture::StoreText(PluginState.advertTemplate, sizeof PluginState.advertTemplate,
+                       c.advertTemplate);
+    fixture::HostBuffer result;
+    int handled = c.word ? fixture::CallCommand(c.word, c.argument, result)
+                         : ParseTag(c.argument.c_str(), 0, result.data());
+    EXPECT_EQ(handled, 1) << c.name;
+    EXPECT_EQ(result.Result(), c.expected) << c.name;
   }
 }
 

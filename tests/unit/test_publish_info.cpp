@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "plugin/host_interface.h"
-#include "support/command_call.h"
 #include "support/plugin_fixture.h"
 
 namespace {

@@ -10,6 +10,8 @@
 #include "player/player_facts.h"
 #include "plugin/host_interface.h"
 #include "support/command_call.h"
+#include "support/message_sequence.h"
+#include "support/player_sequences.h"
 #include "support/plugin_fixture.h"
 
 namespace {
@@ -17,8 +19,6 @@ namespace {
 using fixture::CheckOutcome;
 using fixture::Expected;
 using fixture::RunCommand;
-
-const char kCannotSend[] = "Sorry, the file could not be opened for sending :(";
 
 std::string CaptionFor(PlayerKind kind) {
   switch (kind) {
@@ -43,10 +43,9 @@ int OpenFiles() {
 
 class SendSongTest : public PluginTest {
  protected:
-  std::string InstallDirectory() const { return Scratch("Winamp"); }
-  std::string PlaylistPath() const { return InstallDirectory() + kPlaylistFileSuffix; }
+  std::string PlaylistPath() const { return fixture::PlaylistPath(); }
   void RegisterInstallDirectory() {
-    sim::SetRegistryString(kWinampRegistryKey, "", InstallDirectory());
+    sim::SetRegistryString(kWinampRegistryKey, "", fixture::InstallDirectory());
   }
   // A player that writes playlist as winamp.m3u into its install directory when asked for
   // its index, and answers index; with writes false it writes nothing.
@@ -65,7 +64,7 @@ class SendSongTest : public PluginTest {
   }
   // A file whose full path has exactly length characters, in folders below the scratch one.
   std::string MakeFileWithPathLength(size_t length) {
-    std::string path = scratch_;
+    std::string path = ScratchFolder();
     while (length - path.size() > 250) {
       path += "/" + std::string(200, 'd');
       mkdir(path.c_str(), 0700);
@@ -75,9 +74,6 @@ class SendSongTest : public PluginTest {
     return path;
   }
 };
-
-const std::vector<sim::Message> kQuery120 = {
-    {sim::Delivery::Sent, WM_USER, 0, kQueryPlaylistIndex}};
 
 TEST_F(SendSongTest, OffersTheCurrentFileOfWhicheverPlayerWasFound) {
   struct SendCase {
@@ -103,10 +99,10 @@ TEST_F(SendSongTest, OffersTheCurrentFileOfWhicheverPlayerWasFound) {
     int filesBefore = OpenFiles();
 
     Expected expected = c.createSecond ? Expected{1, false, "/dropfile " + Scratch("two.mp3"), {}}
-                                       : Expected{1, true, "", {kCannotSend}};
+                                       : Expected{1, true, "", {expected::kCannotSendBox}};
     CheckOutcome(c.name, RunCommand("/xstsendsong", "ignored"), expected);
-    EXPECT_EQ(fixture::Describe(sim::Messages(player)), fixture::Describe(kQuery120))
-        << c.name << ": messages to the player window found";
+    fixture::ExpectSequence(std::string(c.name) + ": messages to the player window found",
+                            sim::Messages(player), fixture::kPlaylistIndexQuery);
     EXPECT_EQ(PluginState.playerKind, c.kind) << c.name;
     EXPECT_EQ(OpenFiles(), filesBefore) << c.name << ": a file was left open";
     EXPECT_EQ(sim::OpenRegistryKeys(), 0) << c.name << ": a registry key was left open";
@@ -139,7 +135,8 @@ TEST_F(SendSongTest, NoPlaylistEndsSilently) {
 TEST_F(SendSongTest, NoPlayerSendsTheNote) {
   RegisterInstallDirectory();
   fixture::WriteFileBytes(PlaylistPath(), Scratch("one.mp3") + "\n");
-  CheckOutcome("no player", RunCommand("/xstsendsong", ""), {1, false, kPlayerNotFoundNote, {}});
+  CheckOutcome("no player", RunCommand("/xstsendsong", ""),
+               {1, false, expected::kPlayerNotFoundNote, {}});
 }
 
 // "/dropfile " (10 characters), the path and the NUL must fit the host's 4096 bytes: a path of
@@ -163,7 +160,7 @@ TEST_F(SendSongTest, PathThatWouldNotFitTheHostBufferIsNotOffered) {
     RegisterInstallDirectory();
     StartPlayerWithPlaylist(PlayerKindWinamp2, path + "\n", 0);
     Expected expected = c.offered ? Expected{1, false, "/dropfile " + path, {}}
-                                  : Expected{1, true, "", {kCannotSend}};
+                                  : Expected{1, true, "", {expected::kCannotSendBox}};
     CheckOutcome(c.name, RunCommand("/xstsendsong", ""), expected);
   }
 }

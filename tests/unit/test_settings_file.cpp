@@ -8,9 +8,9 @@
 
 namespace {
 
-const std::string kDefault = "Currently Playing: %songname";
+const std::string kDefault = expected::kDefaultTemplate;
 
-std::string Bytes(const char* text, size_t length) { return std::string(text, length); }
+using fixture::Bytes;
 
 class SettingsFileTest : public PluginTest {
  protected:
@@ -116,6 +116,22 @@ TEST_F(SettingsFileTest, FailedReplaceKeepsTheOldFile) {
   EXPECT_FALSE(fixture::FileExists(ModuleDirectory() + "SongTicker.tmp"));
 }
 
+// A write whose last step fails leaves the old file whole and no temporary file; the next
+// write that succeeds stores the new templates.
+TEST_F(SettingsFileTest, SettingsWriteThatFailsHalfWay) {
+  StartPlugin();
+  const std::string old = Bytes("old advert\0old nick\0", 20);
+  fixture::WriteFileBytes(SettingsPath(), old);
+  fixture::StoreText(PluginState.advertTemplate, sizeof PluginState.advertTemplate, "new advert");
+  fixture::StoreText(PluginState.nickTemplate, sizeof PluginState.nickTemplate, "new nick");
+  sim::FailNextMove();  // the temporary file is made, putting it in place fails
+  EXPECT_EQ(WriteSettings(), -1);
+  EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), old) << "the old file keeps its bytes";
+  EXPECT_FALSE(fixture::FileExists(fixture::PendingSettingsPath())) << "no temporary file remains";
+  EXPECT_EQ(WriteSettings(), 0);
+  EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), Bytes("new advert\0new nick\0", 20));
+}
+
 TEST_F(SettingsFileTest, UnwritableFolderWritesNothingAndReportsZero) {
   std::strcpy(PluginState.moduleDirectory, Scratch("missing/folder\\").c_str());
   std::strcpy(PluginState.advertTemplate, "a");
@@ -139,6 +155,58 @@ TEST_F(SettingsFileTest, DirectoryLengthBound) {
     PluginState.advertTemplate[0] = '\0';
     ReadSettings();
     EXPECT_STREQ(PluginState.advertTemplate, length == 245 ? "bound" : "") << length;
+  }
+}
+
+// Settings files at and past the bounds of what is read (8192 bytes) and of each field (4095
+// characters), and bytes of every value: what a start gives, and that a stop writes it back
+// so that the next start gives the same.
+TEST_F(SettingsFileTest, SettingsFileBytes) {
+  std::string noTerminator(8192, 'a');
+  std::string lastByteTerminator = std::string(8191, 'b') + std::string(1, '\0');
+  std::string shortLastTerminator = std::string(299, 'c') + std::string(1, '\0');
+  std::string firstFieldFull =
+      expected::SettingsFile(std::string(4095, 'd'), std::string(4095, 'e'));
+  std::string firstTooLong = expected::SettingsFile(std::string(5000, 'f'), "nick");
+  std::string secondRunsPastRead = expected::SettingsFile("ad", std::string(9000, 'g'));
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string advert;
+    std::string nick;
+  } cases[] = {
+      {"no terminator in the first 8192 bytes", noTerminator + "tail", std::string(4095, 'a'),
+       kDefault},
+      {"exactly 8192 bytes without a terminator", noTerminator, std::string(4095, 'a'), kDefault},
+      {"first terminator is byte 8192", lastByteTerminator, std::string(4095, 'b'), kDefault},
+      {"first terminator is the file's last byte", shortLastTerminator, std::string(299, 'c'),
+       kDefault},
+      {"both templates at their 4095-character bound", firstFieldFull, std::string(4095, 'd'),
+       std::string(4095, 'e')},
+      {"first string longer than its field", firstTooLong, std::string(4095, 'f'), "nick"},
+      {"second string running past the 8192 bytes read", secondRunsPastRead, "ad",
+       std::string(4095, 'g')},
+      {"bytes after the second terminator", Bytes("ab\0cd\0ef\0", 9), "ab", "cd"},
+      {"only zero bytes", std::string(8192, '\0'), kDefault, kDefault},
+      {"bytes of every value", Bytes("\x01\xff\x7f\0\x80\x02", 6), "\x01\xff\x7f", "\x80\x02"},
+  };
+  for (const Case& c : cases) {
+    std::memset(&PluginState, 0, sizeof PluginState);
+    fixture::WriteFileBytes(SettingsPath(), c.file);
+    StartPlugin();
+    ASSERT_TRUE(fixture::Terminated(PluginState.advertTemplate, kTemplateWidth)) << c.name;
+    ASSERT_TRUE(fixture::Terminated(PluginState.nickTemplate, kTemplateWidth)) << c.name;
+    EXPECT_EQ(std::string(PluginState.advertTemplate), c.advert) << c.name;
+    EXPECT_EQ(std::string(PluginState.nickTemplate), c.nick) << c.name;
+
+    // What is written comes back whole at the next start.
+    EXPECT_EQ(Uninitialize(), 0) << c.name;
+    EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), expected::SettingsFile(c.advert, c.nick))
+        << c.name;
+    std::memset(&PluginState, 0, sizeof PluginState);
+    StartPlugin();
+    EXPECT_EQ(std::string(PluginState.advertTemplate), c.advert) << c.name << ", read back";
+    EXPECT_EQ(std::string(PluginState.nickTemplate), c.nick) << c.name << ", read back";
   }
 }
 

@@ -1,6 +1,5 @@
 // "/xstsong" (song as chat text), "/xstnick" (song as nickname) and "/xstoldnick" (the
 // nickname restore).
-#include <cstdio>
 #include <string>
 
 #include "plugin/host_interface.h"
@@ -30,11 +29,10 @@ fixture::PlayerAnswers PlayingAt(int32_t positionMs, int32_t lengthSeconds) {
 class SongCommandsTest : public PluginTest {
  protected:
   void SetAdvertTemplate(const std::string& text) {
-    std::snprintf(PluginState.advertTemplate, sizeof PluginState.advertTemplate, "%s",
-                  text.c_str());
+    fixture::StoreText(PluginState.advertTemplate, sizeof PluginState.advertTemplate, text);
   }
   void SetNickTemplate(const std::string& text) {
-    std::snprintf(PluginState.nickTemplate, sizeof PluginState.nickTemplate, "%s", text.c_str());
+    fixture::StoreText(PluginState.nickTemplate, sizeof PluginState.nickTemplate, text);
   }
 };
 
@@ -83,7 +81,7 @@ TEST_F(SongCommandsTest, SongWithoutPlayerSendsTheNote) {
   for (const char* argument : {"", "%artist"}) {
     PluginState.playerKind = PlayerKindMusicMatch;  // found by an earlier command
     CheckOutcome(std::string("no player, argument \"") + argument + "\"",
-                 RunCommand("/xstsong", argument), {1, false, kPlayerNotFoundNote, {}});
+                 RunCommand("/xstsong", argument), {1, false, expected::kPlayerNotFoundNote, {}});
     EXPECT_EQ(PluginState.playerKind, PlayerKindMusicMatch) << "playerKind keeps its value";
   }
 }
@@ -136,7 +134,8 @@ TEST_F(SongCommandsTest, NickReadsTheDisplayNameFirstEvenWithoutPlayer) {
   StartPlugin(&messenger);
   messenger.name = u"Bob";
   int callsBefore = messenger.calls;
-  CheckOutcome("no player", RunCommand("/xstnick", ""), {1, true, "", {"Winamp window not found"}});
+  CheckOutcome("no player", RunCommand("/xstnick", ""),
+               {1, true, "", {expected::kNickNoPlayerBox}});
   EXPECT_EQ(messenger.calls, callsBefore + 1) << "GetDisplayName calls during /xstnick";
   EXPECT_EQ(std::string(PluginState.savedNickname), "Bob")
       << "savedNickname must hold the name read at this call";
@@ -201,6 +200,32 @@ TEST_F(SongCommandsTest, OldNickWithTheLongestNames) {
   }
   StartPlugin(nullptr);
   CheckOutcome("no messenger", RunCommand("/xstoldnick", ""), {1, false, "/nick ", {}});
+}
+
+// "/xstsong" with song data that begins with a host command: as for the song tag, the
+// chat text begins with a space.
+TEST_F(SongCommandsTest, SongCommandWithSongDataBeginningWithAHostCommand) {
+  StartPlugin();
+  struct Case {
+    const char* name;
+    std::string caption;
+    std::string argument;
+    std::string expected;
+  } cases[] = {
+      {"a title beginning with \"/dropfile \"", "7. /dropfile C:\\secret.txt (Winamp3)", "",
+       " /dropfile C:\\secret.txt"},
+      {"a title beginning with \"/nick \"", "7. /nick Evil (Winamp3)", "", " /nick Evil"},
+      {"the template's own leading \"/\" stays", "7. /nick Evil (Winamp3)", "/me likes %title",
+       "/me likes /nick Evil"},
+  };
+  for (const Case& c : cases) {
+    sim::Reset();
+    fixture::StartPlayer(PlayerKindWinamp3, c.caption);
+    SetAdvertTemplate("%title");
+    fixture::HostBuffer result;
+    EXPECT_EQ(fixture::CallCommand("/xstsong", c.argument, result), 1) << c.name;
+    EXPECT_EQ(result.Text(), c.expected) << c.name;
+  }
 }
 
 }  // namespace

@@ -10,29 +10,10 @@
 
 namespace {
 
+using fixture::CallCommand;
 using fixture::CheckOutcome;
 using fixture::Expected;
 using fixture::RunCommand;
-
-std::string JoinLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
-  return text;
-}
-
-const std::vector<std::string> kTagLines = {
-    "%title - Song title",     "%artist - Song artist",
-    "%songname - Song name",   "%kbit - KBPS",
-    "%khz - KiloHertz",        "%length - Length of current song",
-    "%elapsed - Time elapsed", "%filename - Complete filename",
-    "%basename - filename",    "%fsize - Size (in MB)",
-};
-
-std::string Help(const std::vector<std::string>& firstLines) {
-  std::vector<std::string> lines = firstLines;
-  lines.insert(lines.end(), kTagLines.begin(), kTagLines.end());
-  return JoinLines(lines);
-}
 
 // The two commands and what tells them apart.
 struct SetterCase {
@@ -45,29 +26,23 @@ struct SetterCase {
 
 std::vector<SetterCase> Setters() {
   return {
-      {"/xstsetsong", PluginState.advertTemplate, PluginState.nickTemplate,
-       Help({"/xstsetsong set's your standard advertisement text", "Usage: /xstsetsong <text>",
-             "Tags you can use in <text>:"}),
+      {"/xstsetsong", PluginState.advertTemplate, PluginState.nickTemplate, expected::SetSongHelp(),
        true},
-      {"/xstsetnick", PluginState.nickTemplate, PluginState.advertTemplate,
-       Help({"/xstsetnick set's your standard advertisement nick", "Usage: /xstsetnick <nick>",
-             "Tags you can use in <nick>:"}),
+      {"/xstsetnick", PluginState.nickTemplate, PluginState.advertTemplate, expected::SetNickHelp(),
        false},
   };
 }
 
-std::string Bytes(const std::string& a, const std::string& b) {
-  return a + std::string(1, '\0') + b + std::string(1, '\0');
-}
+using expected::SettingsFile;
 
 class TemplateCommandsTest : public PluginTest {};
 
 TEST_F(TemplateCommandsTest, EmptyArgumentShowsTheHelpAndChangesNothing) {
   for (const SetterCase& s : Setters()) {
-    fixture::WriteFileBytes(SettingsPath(), Bytes("advert %title", "nick %artist"));
+    fixture::WriteFileBytes(SettingsPath(), SettingsFile("advert %title", "nick %artist"));
     StartPlugin();
     // Another program's bytes: a command that rewrote the file would put the templates back.
-    const std::string marker = Bytes("written", "elsewhere");
+    const std::string marker = SettingsFile("written", "elsewhere");
     fixture::WriteFileBytes(SettingsPath(), marker);
     std::string fieldBefore = s.field, otherBefore = s.otherField;
 
@@ -96,14 +71,15 @@ TEST_F(TemplateCommandsTest, NonEmptyArgumentIsStoredAndWritten) {
   for (const SetterCase& s : Setters()) {
     for (const ArgumentCase& c : cases) {
       std::string name = std::string(s.word) + ", " + c.name;
-      fixture::WriteFileBytes(SettingsPath(), Bytes("advert", "nick"));
+      fixture::WriteFileBytes(SettingsPath(), SettingsFile("advert", "nick"));
       StartPlugin();
       std::string other = s.otherField;
 
       CheckOutcome(name, RunCommand(s.word, c.argument.c_str()), {1, false, "", {}});
       EXPECT_EQ(std::string(s.field), c.stored) << name << ": stored template";
       EXPECT_EQ(std::string(s.otherField), other) << name << ": other template changed";
-      std::string expectedFile = s.isAdvert ? Bytes(c.stored, other) : Bytes(other, c.stored);
+      std::string expectedFile =
+          s.isAdvert ? SettingsFile(c.stored, other) : SettingsFile(other, c.stored);
       EXPECT_EQ(fixture::Visible(fixture::ReadFileBytes(SettingsPath())),
                 fixture::Visible(expectedFile))
           << name << ": settings file";
@@ -154,6 +130,81 @@ TEST_F(TemplateCommandsTest, UnwritableSettingsFileKeepsTheTemplateInMemorySilen
   EXPECT_FALSE(fixture::FileExists(Scratch("missing"))) << "something was created";
   CheckOutcome("/xstsong uses the template in memory", RunCommand("/xstsong", ""),
                {1, false, "kept Song", {}});
+}
+
+// A template change is on disk when the command returns; one whose write fails half way
+// leaves the old file whole and the new template in memory.
+TEST_F(TemplateCommandsTest, TemplateChangeOnDisk) {
+  StartPlugin();
+  fixture::HostBuffer set;
+  EXPECT_EQ(CallCommand("/xstsetsong", "Now %title", set), 1);
+  EXPECT_EQ(set.Text(), "");
+  const std::string written = SettingsFile("Now %title", "");
+  EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), written) << "on disk when it returns";
+
+  sim::FailNextMove();
+  fixture::HostBuffer failed;
+  EXPECT_EQ(CallCommand("/xstsetnick", "np %title", failed), 1);
+  EXPECT_EQ(failed.Text(), "") << "the failure is silent";
+  EXPECT_TRUE(sim::MessageBoxes().empty()) << "the failure is silent";
+  EXPECT_STREQ(PluginState.nickTemplate, "np %title") << "the new template stays in memory";
+  EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), written) << "the old file is whole";
+  EXPECT_FALSE(fixture::FileExists(fixture::PendingSettingsPath()));
+  // The stop writes both.
+  EXPECT_EQ(Uninitialize(), 0);
+  EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), SettingsFile("Now %title", "np %title"));
+}
+
+// An argument text longer than a template field is cut to the field's 4095 characters.
+TEST_F(TemplateCommandsTest, ArgumentTextLength) {
+  StartPlugin();
+  fixture::StartPlayer(PlayerKindWinamp3, "1. Artist - Title (Winamp3)");
+  struct Case {
+    const char* word;
+    size_t length;
+  } cases[] = {
+      {"/xstsetsong", 4095},   {"/xstsetsong", 4096}, {"/xstsetsong", 5000},
+      {"/xstsetsong", 100000}, {"/xstsetnick", 5000}, {"/xstsetnick", 100000},
+  };
+  for (const Case& c : cases) {
+    std::string what = std::string(c.word) + " with " + std::to_string(c.length) + " characters";
+    bool song = std::string(c.word) == "/xstsetsong";
+    fixture::StoreText(PluginState.advertTemplate, sizeof PluginState.advertTemplate, "old advert");
+    fixture::StoreText(PluginState.nickTemplate, sizeof PluginState.nickTemplate, "old nick");
+    std::string argument;
+    for (size_t i = 0; i < c.length; ++i) argument += static_cast<char>('a' + i % 26);
+    std::string kept = argument.substr(0, 4095);
+    fixture::HostBuffer result;
+    EXPECT_EQ(CallCommand(c.word, argument, result), 1) << what;
+    EXPECT_EQ(result.Text(), "") << what;
+    ASSERT_TRUE(fixture::Terminated(PluginState.advertTemplate, kTemplateWidth)) << what;
+    ASSERT_TRUE(fixture::Terminated(PluginState.nickTemplate, kTemplateWidth)) << what;
+    EXPECT_EQ(std::string(PluginState.advertTemplate), song ? kept : "old advert") << what;
+    EXPECT_EQ(std::string(PluginState.nickTemplate), song ? "old nick" : kept) << what;
+    EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()),
+              song ? SettingsFile(kept, "old nick") : SettingsFile("old advert", kept))
+        << what << ": on disk when the command returns";
+  }
+
+  // As a one-off template the long text is expanded, cut to the host's buffer, and not kept.
+  struct OneOff {
+    const char* word;
+    size_t length;
+    std::string expected;
+  } oneOffs[] = {
+      {"/xstsong", 5000, std::string(4095, 'x')},
+      {"/xstsong", 100000, std::string(4095, 'x')},
+      {"/xstnick", 100000, "/nick " + std::string(120, 'x') + "..."},
+  };
+  for (const OneOff& c : oneOffs) {
+    std::string what = std::string(c.word) + " with " + std::to_string(c.length) + " characters";
+    fixture::StoreText(PluginState.advertTemplate, sizeof PluginState.advertTemplate, "stored");
+    fixture::HostBuffer result;
+    EXPECT_EQ(CallCommand(c.word, std::string(c.length, 'x'), result), 1) << what;
+    ASSERT_TRUE(result.Terminated()) << what;
+    EXPECT_EQ(result.Text(), c.expected) << what;
+    EXPECT_STREQ(PluginState.advertTemplate, "stored") << what;
+  }
 }
 
 }  // namespace

@@ -6,70 +6,46 @@
 
 #include "player/transport_control.h"
 #include "plugin/host_interface.h"
+#include "support/message_sequence.h"
+#include "support/player_sequences.h"
 #include "support/plugin_fixture.h"
 
 namespace {
 
-using sim::Delivery;
+using namespace fixture;  // ExpectSequence and the named sequences of each player
 
-// How each row must reach each player, written out from the players' documented numbers
-// rather than read from the table under test.
+// One row for each row of the table under test, in its order: how the command must reach
+// each player, as the named sequences of support/player_sequences.h.
 struct ExpectedRow {
   const char* commandName;
-  uint32_t winamp2Id;
   bool bringToFront;
-  WPARAM winamp3Vk;    // virtual-key code of the Winamp 3.x key (the capital letter)
-  LPARAM winamp3Scan;  // its US scan code
-  bool winamp3Ctrl;
-  WPARAM musicMatchId;  // 0: no command, posted all the same
+  MessageTable winamp2;
+  MessageTable winamp3;
+  MessageTable musicMatch;
 };
 
 const ExpectedRow kExpectedRows[kTransportCommandCount] = {
-    {"/xstplay", 40045, false, 'X', 0x2D, false, 32856},
-    {"/xststop", 40047, false, 'V', 0x2F, false, 32858},
-    {"/xstpause", 40046, false, 'C', 0x2E, false, 32857},
-    {"/xstnext", 40048, false, 'B', 0x30, false, 32859},
-    {"/xstprev", 40044, false, 'Z', 0x2C, false, 32854},
-    {"/xstopenfile", 40029, true, 'L', 0x26, false, 32937},
-    {"/xstopenurl", 40155, true, 'L', 0x26, true, 0},
+    {"/xstplay", false, kWinamp2Play, kWinamp3Play, kMusicMatchPlay},
+    {"/xststop", false, kWinamp2Stop, kWinamp3Stop, kMusicMatchStop},
+    {"/xstpause", false, kWinamp2Pause, kWinamp3Pause, kMusicMatchPause},
+    {"/xstnext", false, kWinamp2Next, kWinamp3Next, kMusicMatchNext},
+    {"/xstprev", false, kWinamp2Previous, kWinamp3Previous, kMusicMatchPrevious},
+    {"/xstopenfile", true, kWinamp2OpenFile, kWinamp3OpenFile, kMusicMatchOpenFile},
+    {"/xstopenurl", true, kWinamp2OpenUrl, kWinamp3OpenUrl, kMusicMatchOpenUrl},
 };
 
-const UINT kCtrlScan = 0x1D;
-
-std::vector<sim::Message> ExpectedMessages(const ExpectedRow& row, PlayerKind kind) {
-  std::vector<sim::Message> messages;
-  if (row.bringToFront) {
-    messages.push_back({Delivery::Foreground, 0, 0, 0});
-    messages.push_back({Delivery::Active, 0, 0, 0});
-  }
+MessageTable ExpectedSequence(const ExpectedRow& row, PlayerKind kind) {
   switch (kind) {
     case PlayerKindWinamp2:
-      messages.push_back({Delivery::Sent, WM_COMMAND, row.winamp2Id, LPARAM(row.winamp2Id)});
-      break;
+      return row.winamp2;
     case PlayerKindWinamp3:
-      if (row.winamp3Ctrl)
-        messages.push_back({Delivery::Posted, WM_KEYDOWN, VK_CONTROL, kCtrlScan});
-      messages.push_back({Delivery::Posted, WM_KEYDOWN, row.winamp3Vk, row.winamp3Scan});
-      messages.push_back({Delivery::Posted, WM_CHAR, row.winamp3Vk, row.winamp3Scan});
-      messages.push_back({Delivery::Posted, WM_KEYUP, row.winamp3Vk, row.winamp3Scan});
-      if (row.winamp3Ctrl) messages.push_back({Delivery::Posted, WM_KEYUP, VK_CONTROL, kCtrlScan});
-      break;
+      return row.winamp3;
     case PlayerKindMusicMatch:
-      messages.push_back({Delivery::Posted, WM_COMMAND, row.musicMatchId, 0});
-      break;
+      return row.musicMatch;
     case PlayerKindNone:
       break;
   }
-  return messages;
-}
-
-bool SameMessages(const std::vector<sim::Message>& a, const std::vector<sim::Message>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i].delivery != b[i].delivery || a[i].message != b[i].message ||
-        a[i].wParam != b[i].wParam || a[i].lParam != b[i].lParam)
-      return false;
-  return true;
+  return MessageTable();
 }
 
 const char* KindName(PlayerKind kind) {
@@ -96,46 +72,31 @@ TEST_F(TransportTest, EachRowReachesEachPlayerInItsWay) {
       HWND window = fixture::StartPlayer(kind, "1. Artist - Title");
       SendTransportCommand(index);
       const ExpectedRow& row = kExpectedRows[index];
-      std::vector<sim::Message> expected = ExpectedMessages(row, kind);
-      const std::vector<sim::Message>& got = sim::Messages(window);
-      EXPECT_TRUE(SameMessages(got, expected))
-          << row.commandName << " to " << KindName(kind) << ": expected "
-          << fixture::Describe(expected) << "\n  got " << fixture::Describe(got);
-      EXPECT_EQ(PluginState.playerKind, kind) << row.commandName << " to " << KindName(kind);
+      const std::string what = std::string(row.commandName) + " to " + KindName(kind);
+      ExpectSequence(what, sim::Messages(window), ExpectedSequence(row, kind));
+      EXPECT_EQ(PluginState.playerKind, kind) << what;
       HWND front = row.bringToFront ? window : nullptr;
-      EXPECT_EQ(sim::ForegroundWindow(), front) << row.commandName << " to " << KindName(kind);
-      EXPECT_EQ(sim::ActiveWindow(), front) << row.commandName << " to " << KindName(kind);
-      EXPECT_TRUE(sim::MessageBoxes().empty()) << row.commandName << " to " << KindName(kind);
+      EXPECT_EQ(sim::ForegroundWindow(), front) << what;
+      EXPECT_EQ(sim::ActiveWindow(), front) << what;
+      EXPECT_TRUE(sim::MessageBoxes().empty()) << what;
     }
   }
 }
 
+// A second command to the same window, and the Open url that MusicMatch Jukebox lacks.
 TEST_F(TransportTest, NamedEdgeCases) {
   HWND winamp3 = fixture::StartPlayer(PlayerKindWinamp3, "A - B (Winamp3)");
   SendTransportCommand(5);  // "l" alone
-  const std::vector<sim::Message>& openFile = sim::Messages(winamp3);
-  EXPECT_EQ(openFile.size(), 2u + 3u)
-      << "front, active and three key messages: " << fixture::Describe(openFile);
+  ExpectSequence("Open file to Winamp 3.x", sim::Messages(winamp3), kWinamp3OpenFile);
   sim::ClearMessages(winamp3);
   SendTransportCommand(6);  // Ctrl with "l"
-  const std::vector<sim::Message>& openUrl = sim::Messages(winamp3);
-  ASSERT_EQ(openUrl.size(), 2u + 5u) << fixture::Describe(openUrl);
-  EXPECT_EQ(openUrl[2].message, UINT(WM_KEYDOWN));
-  EXPECT_EQ(openUrl[2].wParam, WPARAM(VK_CONTROL));
-  EXPECT_EQ(openUrl[2].lParam, LPARAM(0x1D));
-  EXPECT_EQ(openUrl[6].message, UINT(WM_KEYUP));
-  EXPECT_EQ(openUrl[6].wParam, WPARAM(VK_CONTROL));
-  EXPECT_EQ(openUrl[6].lParam, LPARAM(0x1D));
+  ExpectSequence("Open url to Winamp 3.x, right after Open file", sim::Messages(winamp3),
+                 kWinamp3OpenUrl);
 
   sim::Reset();
   HWND musicMatch = fixture::StartPlayer(PlayerKindMusicMatch, "'Song' by Artist");
   SendTransportCommand(6);
-  const std::vector<sim::Message>& url = sim::Messages(musicMatch);
-  ASSERT_EQ(url.size(), 3u) << fixture::Describe(url);
-  EXPECT_EQ(url[2].delivery, Delivery::Posted);
-  EXPECT_EQ(url[2].message, UINT(WM_COMMAND));
-  EXPECT_EQ(url[2].wParam, WPARAM(0));
-  EXPECT_EQ(url[2].lParam, LPARAM(0));
+  ExpectSequence("Open url to MusicMatch", sim::Messages(musicMatch), kMusicMatchOpenUrl);
 }
 
 TEST_F(TransportTest, TheTableRowsAreTheCommandsInOrder) {
@@ -160,12 +121,12 @@ TEST_F(TransportTest, WithoutPlayerEveryCommandShowsTheBoxAndSendsNothing) {
     EXPECT_FALSE(SendTransportCommand(index)) << name << ": no player to send it to";
     ASSERT_EQ(sim::MessageBoxes().size(), 1u) << name;
     const sim::MessageBoxRecord& box = sim::MessageBoxes()[0];
-    EXPECT_EQ(box.text, "Winamp window could not be found!") << name;
-    EXPECT_EQ(box.caption, "SongTicker") << name;
+    EXPECT_EQ(box.text, expected::kTransportNoPlayerBox) << name;
+    EXPECT_EQ(box.caption, expected::kBoxCaption) << name;
     EXPECT_EQ(box.style, UINT(MB_OK)) << name;
     EXPECT_EQ(box.owner, nullptr) << name;
-    EXPECT_TRUE(sim::Messages(stranger).empty())
-        << name << ": " << fixture::Describe(sim::Messages(stranger));
+    ExpectSequence(std::string(name) + ", the other program's window", sim::Messages(stranger),
+                   MessageTable());
     EXPECT_EQ(sim::ForegroundWindow(), nullptr) << name;
     EXPECT_EQ(sim::ActiveWindow(), nullptr) << name;
   }
@@ -174,15 +135,29 @@ TEST_F(TransportTest, WithoutPlayerEveryCommandShowsTheBoxAndSendsNothing) {
 TEST_F(TransportTest, PlayerSearchedAfreshForEachCommand) {
   HWND winamp3 = fixture::StartPlayer(PlayerKindWinamp3, "A - B (Winamp3)");
   SendTransportCommand(3);
-  EXPECT_EQ(sim::Messages(winamp3).size(), 3u) << fixture::Describe(sim::Messages(winamp3));
+  ExpectSequence("Next track to Winamp 3.x", sim::Messages(winamp3), kWinamp3Next);
   sim::DestroyTopWindow(winamp3);
   HWND winamp2 = fixture::StartPlayer(PlayerKindWinamp2, "1. A - B - Winamp");
   SendTransportCommand(3);
-  std::vector<sim::Message> expected = {{Delivery::Sent, WM_COMMAND, 40048, 40048}};
-  EXPECT_TRUE(SameMessages(sim::Messages(winamp2), expected))
-      << "expected " << fixture::Describe(expected) << " got "
-      << fixture::Describe(sim::Messages(winamp2));
+  ExpectSequence("Next track to the Winamp 2.x started after it", sim::Messages(winamp2),
+                 kWinamp2Next);
   EXPECT_EQ(PluginState.playerKind, PlayerKindWinamp2);
+}
+
+// A player that has stopped answering is sent the command again by the next one: the
+// transport command is sent with a bounded wait, and nothing else follows it.
+TEST_F(TransportTest, HungPlayerTransportCommand) {
+  HWND window = fixture::StartPlayer(PlayerKindWinamp2, "1. Artist - Title - Winamp");
+  sim::SetHung(window, true);
+  const int next = FindTransportCommand("/xstnext");
+  ASSERT_EQ(next, 3);
+  for (int command = 1; command <= 2; ++command) {
+    sim::ClearMessages(window);
+    SendTransportCommand(next);
+    ExpectSequence("Next track to a hung Winamp 2.x, command " + std::to_string(command),
+                   sim::Messages(window), kWinamp2Next);
+  }
+  EXPECT_TRUE(sim::MessageBoxes().empty());
 }
 
 TEST_F(TransportTest, FindsCommandsWithoutRegardToCase) {
@@ -223,6 +198,22 @@ TEST_F(TransportTest, UsKeyboardAnswersForTheWinamp3Keys) {
   }
   EXPECT_EQ(MapVirtualKeyA(VK_CONTROL, 0), 0x1Du) << "MapVirtualKeyA(VK_CONTROL)";
   EXPECT_EQ(VkKeyScanA('\x01'), SHORT(-1)) << "no key gives Ctrl-A's character";
+}
+
+// Winamp answers Open file and Open url only once its dialog is closed: the two are handed
+// over without a wait, so a player that does not answer costs no wait and is not taken for
+// a silent one; the other five still wait and give up at their bound. A hung player gets
+// the same messages as one that answers.
+TEST_F(TransportTest, DialogCommandsAreHandedOverWithoutAWait) {
+  HWND winamp = StartPlayer(PlayerKindWinamp2, "1. A - B - Winamp");
+  sim::SetHung(winamp, true);
+  for (int index = 0; index < kTransportCommandCount; ++index) {
+    const ExpectedRow& row = kExpectedRows[index];
+    sim::ClearMessages(winamp);
+    EXPECT_TRUE(SendTransportCommand(index)) << row.commandName;
+    ExpectSequence(std::string(row.commandName) + " to a hung Winamp 2.x", sim::Messages(winamp),
+                   row.winamp2);
+  }
 }
 
 }  // namespace

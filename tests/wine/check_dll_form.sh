@@ -5,7 +5,7 @@
 set -euo pipefail
 dll=${1:?usage: check_dll_form.sh SongTicker.dll}
 want_exports=(Initialize ParseCommand ParseTag PublishInfo ReceiveNotify Uninitialize)
-allowed_imports='^(KERNEL32|USER32|ADVAPI32|OLEAUT32|msvcrt)\.dll$'
+allowed_imports='^(KERNEL32|USER32|ADVAPI32|OLEAUT32|SHELL32|msvcrt)\.dll$'
 if [ -n "${SONGTICKER_EXPORTS:-}" ]; then read -r -a want_exports <<<"$SONGTICKER_EXPORTS"; fi
 
 dump=$(i686-w64-mingw32-objdump -p "$dll")

@@ -1,43 +1,29 @@
-// Shared ground for the unit tests: a fresh plug-in state and simulated desktop per test,
-// a scratch folder, simulated players and a messenger object.
+// The GoogleTest face of the shared test support: each test starts from a fresh plug-in.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "platform/sim/sim_desktop.h"
 #include "player/song_info.h"
 #include "plugin/plugin_state.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/files.h"
+#include "tests/support/fresh_plugin.h"
+#include "tests/support/sentinel_block.h"
 #include "tests/support/stand_ins.h"
+#include "tests/support/text_helpers.h"
 
-namespace fixture {
-
-std::string ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::string& bytes);
-bool FileExists(const std::string& path);
-
-// The messages a window received, as text for readable failure messages.
-std::string Describe(const std::vector<sim::Message>& messages);
-
-}  // namespace fixture
-
-// Each test starts from a zeroed PluginState, a fresh desktop and an empty scratch folder.
-// The module path is set so that the settings file lies in that folder.
+// Each test starts from a zeroed PluginState, no player remembered as silent, a fresh
+// desktop and an empty scratch folder, with the module path inside that folder.
 class PluginTest : public ::testing::Test {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-  // A path inside the scratch folder.
-  std::string Scratch(const std::string& name) const { return scratch_ + "/" + name; }
-  // What the plug-in takes for its directory: the scratch folder and "plugins\".
-  std::string ModuleDirectory() const { return scratch_ + "/plugins\\"; }
-  std::string SettingsPath() const { return ModuleDirectory() + "SongTicker.dat"; }
+  void SetUp() override { fixture::ResetPlugin(); }
+  std::string ScratchFolder() const { return fixture::ScratchFolder(); }
+  std::string Scratch(const std::string& name) const { return fixture::Scratch(name); }
+  std::string ModuleDirectory() const { return fixture::ModuleDirectory(); }
+  std::string SettingsPath() const { return fixture::SettingsPath(); }
   // Initialize as the host calls it, with the module path inside the scratch folder.
-  void StartPlugin(void* messenger = nullptr);
-
-  std::string scratch_;
+  void StartPlugin(void* messenger = nullptr) { fixture::StartPlugin(messenger); }
 };

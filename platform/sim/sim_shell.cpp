@@ -1,0 +1,135 @@
+// Profile files, environment names and shell folders, answered as Windows answers them on
+// the points the plug-in relies on: sizes, truncation and what a missing entry gives.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "platform/sim/sim_desktop.h"
+
+namespace {
+
+struct Shell {
+  std::map<std::string, std::string> environment;  // by lower-case name
+  std::map<int, std::string> folders;
+};
+
+Shell& shell() {
+  static Shell s;
+  return s;
+}
+
+std::string Lower(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Trim(const std::string& text) {
+  size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return std::string();
+  size_t last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+// The value of key in [section] of the file; false when the file, the section or the key
+// is missing. Names compare in any case; blanks around names and values do not count, and
+// one pair of quotes around a value is taken off.
+bool FindProfileValue(const char* fileName, const std::string& section, const std::string& key,
+                      std::string& value) {
+  FILE* file = std::fopen(fileName, "rb");
+  if (file == nullptr) return false;
+  std::string contents;
+  char chunk[4096];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) contents.append(chunk, got);
+  std::fclose(file);
+
+  bool inSection = false;
+  size_t start = 0;
+  while (start <= contents.size()) {
+    size_t end = contents.find('\n', start);
+    if (end == std::string::npos) end = contents.size();
+    std::string line = Trim(contents.substr(start, end - start));
+    start = end + 1;
+    if (line.empty() || line[0] == ';') continue;
+    if (line[0] == '[') {
+      size_t close = line.find(']');
+      inSection = close != std::string::npos && Lower(Trim(line.substr(1, close - 1))) == section;
+      continue;
+    }
+    size_t equals = line.find('=');
+    if (!inSection || equals == std::string::npos) continue;
+    if (Lower(Trim(line.substr(0, equals))) != key) continue;
+    value = Trim(line.substr(equals + 1));
+    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+      value = value.substr(1, value.size() - 2);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+namespace sim {
+
+void SetEnvironmentName(const std::string& name, const std::string& value) {
+  shell().environment[Lower(name)] = value;
+}
+
+void SetShellFolder(int folder, const std::string& path) { shell().folders[folder] = path; }
+
+void ResetShell() { shell() = Shell(); }
+
+}  // namespace sim
+
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer,
+                               DWORD size, LPCSTR fileName) {
+  if (buffer == nullptr || size == 0) return 0;
+  std::string value;
+  if (section == nullptr || key == nullptr || fileName == nullptr ||
+      !FindProfileValue(fileName, Lower(Trim(section)), Lower(Trim(key)), value))
+    value = defaultText ? defaultText : "";
+  // A value that does not fit is cut to size - 1 characters, which is what is returned.
+  size_t n = value.size() < size - 1 ? value.size() : size - 1;
+  std::memcpy(buffer, value.data(), n);
+  buffer[n] = '\0';
+  return static_cast<DWORD>(n);
+}
+
+DWORD ExpandEnvironmentStringsA(LPCSTR source, LPSTR destination, DWORD size) {
+  if (source == nullptr) return 0;
+  std::string out;
+  for (const char* at = source; *at != '\0';) {
+    const char* close = at[0] == '%' ? std::strchr(at + 1, '%') : nullptr;
+    if (close != nullptr) {
+      auto found = shell().environment.find(Lower(std::string(at + 1, close)));
+      if (found != shell().environment.end()) {
+        out += found->second;
+        at = close + 1;
+        continue;
+      }
+      // An unknown name stays as it is written; its closing '%' may open the next one.
+      out.append(at, close);
+      at = close;
+      continue;
+    }
+    out += *at++;
+  }
+  // The size with the terminator; the text is written only when it fits.
+  DWORD needed = static_cast<DWORD>(out.size() + 1);
+  if (destination != nullptr && needed <= size) std::memcpy(destination, out.c_str(), needed);
+  return needed;
+}
+
+HRESULT SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, LPSTR path) {
+  if (path == nullptr) return E_FAIL;
+  auto found = shell().folders.find(folder & 0xFF);  // the high bits are flags
+  if (found == shell().folders.end() || found->second.size() >= MAX_PATH) {
+    path[0] = '\0';
+    return E_FAIL;
+  }
+  std::memcpy(path, found->second.c_str(), found->second.size() + 1);
+  return S_OK;
+}
