@@ -7,8 +7,9 @@
 #include <windows.h>
 // oleauto.h needs the types windows.h declares.
 #include <oleauto.h>
-// SHGetFolderPathA, for the shell folder numbers in a player's settings.
-#include <shlobj.h>
+// SHGetFolderPathA, for the shell folder numbers in a player's settings (shlobj.h would
+// declare it too, with all of the shell's COM interfaces).
+#include <shfolder.h>
 #else
 #include "platform/sim/sim_win32.h"
 #endif

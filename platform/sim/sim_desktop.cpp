@@ -100,6 +100,8 @@ void SetRegistryString(const std::string& subKey, const std::string& valueName,
   SetRegistryValue(subKey, valueName, text + std::string(1, '\0'));
 }
 
+void DeleteRegistryKey(const std::string& subKey) { desk().registry.erase(Lower(subKey)); }
+
 void SetModulePath(const std::string& path) { desk().modulePath = path; }
 
 const std::vector<MessageBoxRecord>& MessageBoxes() { return desk().boxes; }

@@ -43,6 +43,7 @@ void SetRegistryValue(const std::string& subKey, const std::string& valueName,
                       const std::string& bytes);
 void SetRegistryString(const std::string& subKey, const std::string& valueName,
                        const std::string& text);
+void DeleteRegistryKey(const std::string& subKey);
 // Keys opened through RegOpenKeyExA and not yet closed.
 int OpenRegistryKeys();
 

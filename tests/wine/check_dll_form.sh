@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Fails unless the DLL is what the host can load on a machine without a compiler runtime:
-# PE32 for i386, exactly the host's exports under their plain names, and imports from
-# system libraries only.
+# PE32 for i386, exactly the host's exports under their plain names, imports from system
+# libraries only, address space layout randomisation and no-execute data allowed, and the
+# version resource that Explorer shows: product name, file description and the project
+# version (CMakeLists.txt) in both binary version fields and both version strings.
 set -euo pipefail
 dll=${1:?usage: check_dll_form.sh SongTicker.dll}
 want_exports=(Initialize ParseCommand ParseTag PublishInfo ReceiveNotify Uninitialize)
@@ -25,5 +27,27 @@ for lib in $imports; do
 done
 check "imports KERNEL32 and USER32" 'grep -qx KERNEL32.dll <<<"$imports" && grep -qx USER32.dll <<<"$imports"'
 check "carries a version resource" 'i686-w64-mingw32-objdump -h "$dll" | grep -q "\.rsrc"'
+
+flags=$(sed -n '/^DllCharacteristics/,/^SizeOfStackReserve/p' <<<"$dump")
+check "DllCharacteristics DYNAMIC_BASE" 'grep -qw DYNAMIC_BASE <<<"$flags"'
+check "DllCharacteristics NX_COMPAT" 'grep -qw NX_COMPAT <<<"$flags"'
+
+# The resource as windres reads it back out of the file, in .rc form.
+version=$("$(dirname "$0")/../../scripts/package" --version)
+IFS=. read -r major minor patch tweak <<<"$version"
+binary="${major:-0}, ${minor:-0}, ${patch:-0}, ${tweak:-0}"
+rc=$(i686-w64-mingw32-windres -i "$dll" -O rc 2>&1) || rc=
+value() { sed -n "s/^ *VALUE \"$1\", \"\(.*\)\"\$/\1/p" <<<"$rc"; }
+check "FILEVERSION $binary (got: $(sed -n 's/^ *FILEVERSION //p' <<<"$rc"))" \
+  'grep -qx " *FILEVERSION $binary" <<<"$rc"'
+check "PRODUCTVERSION $binary (got: $(sed -n 's/^ *PRODUCTVERSION //p' <<<"$rc"))" \
+  'grep -qx " *PRODUCTVERSION $binary" <<<"$rc"'
+check "FileVersion \"$version\" (got: \"$(value FileVersion)\")" '[ "$(value FileVersion)" = "$version" ]'
+check "ProductVersion \"$version\" (got: \"$(value ProductVersion)\")" \
+  '[ "$(value ProductVersion)" = "$version" ]'
+check "ProductName \"SongTicker\" (got: \"$(value ProductName)\")" '[ "$(value ProductName)" = SongTicker ]'
+check "OriginalFilename \"SongTicker.dll\" (got: \"$(value OriginalFilename)\")" \
+  '[ "$(value OriginalFilename)" = SongTicker.dll ]'
+check "a FileDescription (got: \"$(value FileDescription)\")" '[ -n "$(value FileDescription)" ]'
 
 exit $fail

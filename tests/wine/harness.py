@@ -15,7 +15,9 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = os.path.join(ROOT, "build", "win32")
-DLL = os.path.join(BUILD, "SongTicker.dll")
+# The DLL under test: SONGTICKER_DLL when set (the packaged one, for instance), else the
+# win32 preset's. The two stand-ins always come from the win32 preset.
+DLL = os.path.abspath(os.environ.get("SONGTICKER_DLL") or os.path.join(BUILD, "SongTicker.dll"))
 HOST = os.path.join(BUILD, "songticker-host.exe")
 FAKEPLAYER = os.path.join(BUILD, "fakeplayer.exe")
 PROBE = os.path.join(BUILD, "win32-probe.exe")

@@ -1,0 +1,318 @@
+#include "support/command_checks.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/sim/sim_desktop.h"
+#include "player/player_facts.h"
+#include "player/player_window.h"
+#include "plugin/host_interface.h"
+#include "plugin/plugin_state.h"
+#include "support/fuzz_support.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/files.h"
+#include "tests/support/fresh_plugin.h"
+#include "tests/support/reference_model.h"
+#include "tests/support/sentinel_block.h"
+#include "tests/support/text_helpers.h"
+
+namespace fuzz {
+
+namespace {
+
+using fixture::Show;
+
+// The nick text: an expansion of 120 characters or more is cut to 120 and marked.
+std::string NickText(const std::string& expansion) {
+  return expansion.size() >= 120 ? expansion.substr(0, 120) + "..." : expansion;
+}
+
+// The song fields the command must have seen, from what the case set up, not from the
+// plug-in: the caption cut by the player's rule, the four status answers (all 0 from a
+// player that does not answer), and for Winamp 2.x the playlist entry at the index it
+// answers (0 when it does not) with the size of its file.
+SongInfo SongOf(const Call& c) {
+  SongInfo song;
+  std::memset(&song, 0, sizeof song);
+  std::string artist, title;
+  model::ExpectedPieces(c.kind, model::ExpectedTitle(c.kind, c.caption), artist, title);
+  std::memcpy(song.artist, artist.c_str(), artist.size() + 1);
+  std::memcpy(song.title, title.c_str(), title.size() + 1);
+  fixture::PlayerAnswers answers = c.hung ? fixture::PlayerAnswers() : c.answers;
+  auto put = [](char* field, size_t width, const std::string& text) {
+    std::memcpy(field, text.c_str(), std::min(text.size() + 1, width));
+    field[width - 1] = '\0';
+  };
+  put(song.elapsed, sizeof song.elapsed, model::MinutesText(answers.positionMs / 1000));
+  put(song.length, sizeof song.length, model::MinutesText(answers.lengthSeconds));
+  put(song.sampleRate, sizeof song.sampleRate, model::SampleRateText(answers.sampleRateKhz));
+  put(song.bitrate, sizeof song.bitrate, model::DecimalText(answers.bitrateKbps));
+  if (c.kind != PlayerKindWinamp2) return song;
+  std::string entry;
+  int64_t bytes = -1;
+  if (c.registered && model::ExpectedEntry(c.playlist, answers.playlistIndex, entry)) {
+    put(song.fileName, sizeof song.fileName, entry);
+    size_t backslash = entry.rfind('\\');
+    put(song.baseName, sizeof song.baseName,
+        backslash == std::string::npos ? entry : entry.substr(backslash + 1));
+    struct stat info;
+    if (stat(entry.c_str(), &info) == 0 && S_ISREG(info.st_mode)) bytes = info.st_size;
+  }
+  char size[64];
+  double mebibytes = bytes >= 0 && bytes <= INT32_MAX ? static_cast<double>(bytes) / 1048576.0 : 0;
+  std::snprintf(size, sizeof size, "%.2f", mebibytes);
+  put(song.fileSize, sizeof song.fileSize, size);
+  return song;
+}
+
+// ---- One check for each command word ----------------------------------------------------
+
+// The seven transport words: handed to the player, the buffer left alone; with no player
+// the one box.
+void CheckTransport(const Call& c) {
+  Require(c.untouched, "a transport command wrote the buffer: %s", c.what.c_str());
+  Require(
+      c.player != nullptr || c.boxes == std::vector<std::string>{expected::kTransportNoPlayerBox},
+      "no player, but not the one box: %s", c.what.c_str());
+}
+
+void CheckConfig(const Call& c) {
+  Require(!c.untouched && c.text.empty(), "/xlconfig: buffer not emptied: %s", c.what.c_str());
+  Require(c.boxes == std::vector<std::string>{expected::kConfigNotice},
+          "/xlconfig: %zu boxes, not the one notice: %s", c.boxes.size(), c.what.c_str());
+}
+
+void CheckSong(const Call& c) {
+  std::string expected = expected::kPlayerNotFoundNote;
+  if (c.player != nullptr)
+    expected = model::ExpectedExpansion(c.argument.empty() ? c.advert : c.argument, SongOf(c), true,
+                                        kHostResultCapacity);
+  Require(!c.untouched && c.text == expected, "/xstsong: expected %s, got %s: %s",
+          Show(expected).c_str(), Show(c.text).c_str(), c.what.c_str());
+}
+
+// "/xstsetsong" (isSong) and "/xstsetnick": a non-empty argument is the new template, cut to
+// its field and on disk when the command returns; an empty one shows the help and changes
+// nothing.
+void CheckSetter(const Call& c, bool isSong) {
+  const char* command = isSong ? "/xstsetsong" : "/xstsetnick";
+  std::string newAdvert = c.advert, newNick = c.nick;
+  if (!c.argument.empty())
+    (isSong ? newAdvert : newNick) = c.argument.substr(0, kTemplateWidth - 1);
+  Require(!c.untouched && c.text.empty(), "%s: buffer not emptied: %s", command, c.what.c_str());
+  Require(newAdvert == PluginState.advertTemplate && newNick == PluginState.nickTemplate,
+          "%s: templates not as set: %s", command, c.what.c_str());
+  std::string onDisk = fixture::ReadFileBytes(fixture::SettingsPath());
+  std::string expectedDisk =
+      c.argument.empty() ? c.settingsBefore : expected::SettingsFile(newAdvert, newNick);
+  Require(onDisk == expectedDisk, "%s: settings file %s, expected %s: %s", command,
+          Show(onDisk).c_str(), Show(expectedDisk).c_str(), c.what.c_str());
+  std::vector<std::string> help;
+  if (c.argument.empty())
+    help.push_back(isSong ? expected::SetSongHelp() : expected::SetNickHelp());
+  Require(c.boxes == help, "%s: %zu boxes, expected %zu help: %s", command, c.boxes.size(),
+          help.size(), c.what.c_str());
+}
+
+void CheckSetSong(const Call& c) { CheckSetter(c, true); }
+void CheckSetNick(const Call& c) { CheckSetter(c, false); }
+
+void CheckNick(const Call& c) {
+  Require(c.displayName == PluginState.savedNickname, "/xstnick: saved name %s, expected %s",
+          Show(PluginState.savedNickname).c_str(), Show(c.displayName).c_str());
+  if (c.player == nullptr) {
+    Require(c.untouched && c.boxes == std::vector<std::string>{expected::kNickNoPlayerBox},
+            "/xstnick without a player: %s", c.what.c_str());
+    return;
+  }
+  std::string expected =
+      "/nick " + NickText(model::ExpectedExpansion(c.argument.empty() ? c.nick : c.argument,
+                                                   SongOf(c), false, 4096));
+  Require(!c.untouched && c.text == expected, "/xstnick: expected %s, got %s: %s",
+          Show(expected).c_str(), Show(c.text).c_str(), c.what.c_str());
+}
+
+void CheckOldNick(const Call& c) {
+  std::string expected = "/nick " + c.displayName;
+  Require(!c.untouched && c.text == expected, "/xstoldnick: expected %s, got %s",
+          Show(expected).c_str(), Show(c.text).c_str());
+}
+
+void CheckSendSong(const Call& c) {
+  if (c.player == nullptr) {
+    Require(!c.untouched && c.text == expected::kPlayerNotFoundNote,
+            "/xstsendsong without a player: %s", c.what.c_str());
+    return;
+  }
+  if (!c.registered) {
+    Require(c.untouched && c.boxes.empty(), "/xstsendsong without a playlist: %s", c.what.c_str());
+    return;
+  }
+  // The index the player answers; a player that does not answer gives 0.
+  int32_t index = c.hung ? 0 : c.answers.playlistIndex;
+  std::string entry;
+  if (!model::ExpectedEntry(c.playlist, index, entry)) {
+    Require(c.untouched && c.boxes.empty(), "/xstsendsong without an entry: %s", c.what.c_str());
+    return;
+  }
+  FILE* file = std::fopen(entry.c_str(), "rb");
+  bool opens = file != nullptr;
+  if (file) std::fclose(file);
+  if (opens && entry.size() + 11 <= static_cast<size_t>(kHostResultCapacity)) {
+    Require(!c.untouched && c.text == "/dropfile " + entry,
+            "/xstsendsong: expected /dropfile %s, got %s: %s", Show(entry).c_str(),
+            Show(c.text).c_str(), c.what.c_str());
+  } else {
+    Require(c.untouched && c.boxes == std::vector<std::string>{expected::kCannotSendBox},
+            "/xstsendsong, entry %s not to be sent: %s", Show(entry).c_str(), c.what.c_str());
+  }
+}
+
+void CheckAdvert(const Call& c) {
+  Require(c.text == expected::AdvertLine(), "/xstad: got %s", Show(c.text).c_str());
+}
+
+// One row for each word the plug-in answers, as ParseCommand takes them: the transport
+// words of TransportCommandTable, then the command table in its order.
+struct CheckRow {
+  const char* word;
+  void (*check)(const Call& call);
+};
+
+// clang-format off
+const CheckRow kChecks[] = {
+    {"/xstplay",     CheckTransport},
+    {"/xststop",     CheckTransport},
+    {"/xstpause",    CheckTransport},
+    {"/xstnext",     CheckTransport},
+    {"/xstprev",     CheckTransport},
+    {"/xstopenfile", CheckTransport},
+    {"/xstopenurl",  CheckTransport},
+    {"/xlconfig",    CheckConfig},
+    {"/xstsong",     CheckSong},
+    {"/xstsetsong",  CheckSetSong},
+    {"/xstnick",     CheckNick},
+    {"/xstsetnick",  CheckSetNick},
+    {"/xstoldnick",  CheckOldNick},
+    {"/xstsendsong", CheckSendSong},
+    {"/xstad",       CheckAdvert},
+};
+// clang-format on
+
+// The row whose word is word, letters A to Z in any case, the whole word; null for none.
+const CheckRow* FindCheck(const std::string& word) {
+  for (const CheckRow& row : kChecks) {
+    std::string ours = row.word;
+    if (ours.size() != word.size()) continue;
+    bool same = true;
+    for (size_t j = 0; j < word.size() && same; ++j) {
+      char c = word[j];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      same = c == ours[j];
+    }
+    if (same) return &row;
+  }
+  return nullptr;
+}
+
+// ---- Shared by every word ----------------------------------------------------------------
+
+size_t SentCount(HWND window) {
+  size_t sent = 0;
+  if (window == nullptr) return 0;
+  for (const sim::Message& m : sim::Messages(window))
+    if (m.delivery == sim::Delivery::Sent) ++sent;
+  return sent;
+}
+
+bool StateTerminated() {
+  return fixture::Terminated(PluginState.advertTemplate, kTemplateWidth) &&
+         fixture::Terminated(PluginState.nickTemplate, kTemplateWidth) &&
+         fixture::Terminated(PluginState.savedNickname, kNicknameWidth) &&
+         fixture::Terminated(PluginState.moduleDirectory, kModulePathWidth);
+}
+
+bool IsSongTag(const std::string& text) {
+  static const char kTag[] = "(!xsong";
+  if (text.size() < 7) return false;
+  for (size_t i = 0; i < 7; ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kTag[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string SavedName(const fixture::FakeMessenger* messenger) {
+  if (messenger == nullptr || !messenger->hasName) return std::string();
+  std::u16string name = messenger->name.substr(0, messenger->name.find(u'\0'));
+  std::string ansi(name.size() + 1, '\0');
+  WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, &ansi[0], static_cast<int>(ansi.size()), nullptr,
+                      nullptr);
+  return ansi.substr(0, name.size()).substr(0, kNicknameWidth - 1);
+}
+
+void RunCommand(const std::string& word, Call& call) {
+  PluginRecord before;
+  std::memcpy(&before, &PluginState, sizeof before);
+  call.settingsBefore = fixture::ReadFileBytes(fixture::SettingsPath());
+  size_t boxesBefore = sim::MessageBoxes().size();
+  const char* what = call.what.c_str();
+
+  fixture::HostBuffer result;
+  int handled = ParseCommand(word.c_str(), call.argument.c_str(), 0, result.data());
+  size_t sent = SentCount(call.player);
+  for (size_t i = boxesBefore; i < sim::MessageBoxes().size(); ++i) {
+    const sim::MessageBoxRecord& box = sim::MessageBoxes()[i];
+    Require(box.owner == nullptr && box.caption == expected::kBoxCaption && box.style == MB_OK,
+            "a box without the plug-in's form: %s", what);
+    call.boxes.push_back(box.text);
+  }
+  call.untouched = result.Untouched();
+  call.text = result.Terminated() ? result.Text() : std::string();
+
+  const CheckRow* row = FindCheck(word);
+  if (row == nullptr) {
+    Require(handled == 0, "not our word, but answered %d: %s", handled, what);
+    Require(call.untouched, "not our word, but the buffer was written: %s", what);
+    Require(std::memcmp(&before, &PluginState, sizeof before) == 0,
+            "not our word, but the state changed: %s", what);
+    Require(sent == 0 && call.boxes.empty(), "not our word, but the player or user was told: %s",
+            what);
+    return;
+  }
+  Require(handled == 1, "our word, but answered %d: %s", handled, what);
+  Require(call.untouched || result.Terminated(), "buffer not terminated: %s", what);
+  Require(StateTerminated(), "a field of the state is not terminated: %s", what);
+  if (call.hung && call.player != nullptr)
+    Require(sent <= 1, "%zu synchronous messages to a player that does not answer: %s", sent, what);
+  row->check(call);
+}
+
+void RunSongTag(const std::string& tag, const Call& call) {
+  std::string advert = PluginState.advertTemplate;
+  fixture::HostBuffer result;
+  int handled = ParseTag(tag.c_str(), 0, result.data());
+  const char* what = call.what.c_str();
+  Require(advert == PluginState.advertTemplate, "the song tag changed the stored template: %s",
+          what);
+  if (!IsSongTag(tag)) {
+    Require(handled == 0, "not the song tag, but ParseTag answered %d: %s", handled, what);
+    Require(result.Untouched(), "not the song tag, but the host buffer was written: %s", what);
+    return;
+  }
+  Require(handled == 1, "the song tag, but ParseTag answered %d: %s", handled, what);
+  Require(result.Terminated(), "host buffer not terminated for the song tag: %s", what);
+  std::string expected = expected::kPlayerNotFoundNote;
+  if (call.player != nullptr)
+    expected = model::ExpectedSongTag(tag.substr(7), advert, SongOf(call));
+  Require(result.Text() == expected, "the song tag: expected %s, got %s: %s",
+          Show(expected).c_str(), Show(result.Text()).c_str(), what);
+}
+
+}  // namespace fuzz

@@ -1,0 +1,52 @@
+// The promise of each command word and of the song tag, checked against the reference model
+// after a call through the exports, as the host makes it. Shared by the fuzz targets that
+// run one command and the one that runs a whole session.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/win32.h"
+#include "tests/support/stand_ins.h"
+
+namespace fuzz {
+
+// What the case set up and what the call left: all that the check of a word's command
+// reads. The caller fills the set-up; RunCommand fills the rest.
+struct Call {
+  std::string argument;
+  std::string what;                  // the case, for every report
+  bool hung = false;                 // the player does not answer
+  bool registered = false;           // the install directory is in the registry
+  HWND player = nullptr;             // null: none runs
+  PlayerKind kind = PlayerKindNone;  // the player's kind
+  std::string caption;               // the player's caption
+  fixture::PlayerAnswers answers;    // what the player answers when it answers at all
+  std::string advert, nick;          // the stored templates before the call
+  std::string displayName;           // what the messenger gives, as savedNickname is to hold it
+  std::string playlist;              // the playlist file's bytes
+  std::string playlistPath;          // where the plug-in reads it
+  std::string settingsBefore;        // the settings file's bytes before the call
+  bool untouched = false;            // every byte of the host's buffer is still the sentinel
+  std::string text;                  // the buffer's text when it is terminated, else empty
+  std::vector<std::string> boxes;    // the texts of the boxes shown during the call
+};
+
+// The display name as the plug-in keeps it from this messenger (null: none): the name up to
+// its first NUL in the ANSI code page, cut to the field; empty when it gives no name.
+std::string SavedName(const fixture::FakeMessenger* messenger);
+
+// Calls ParseCommand(word, call.argument) with a watched host buffer, as the host does, and
+// checks what it left: the answer (1 for the plug-in's fifteen words, 0 and nothing touched
+// for any other), a terminated result within the buffer, the boxes' form, at most one
+// synchronous message to a player that does not answer, and the word's own promise. A
+// broken promise stops the run with call.what.
+void RunCommand(const std::string& word, Call& call);
+
+// Calls ParseTag(tag) as the host does and checks it against the stored advertisement
+// template: 0 and the buffer untouched for a text that is not the song tag, else the song
+// text of the model, or the not-found note with no player.
+void RunSongTag(const std::string& tag, const Call& call);
+
+}  // namespace fuzz
