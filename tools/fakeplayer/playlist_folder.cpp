@@ -2,13 +2,16 @@
 
 #include <windows.h>
 
-#include <shlobj.h>
+// SHGetFolderPathA and the CSIDL numbers, without the shell's COM interfaces of shlobj.h.
+#include <shfolder.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
+
+const DWORD kFolderAsItIsNow = 0;  // SHGFP_TYPE_CURRENT: the folder's path as it is now
 
 const char kSection[] = "Winamp";
 
@@ -37,7 +40,7 @@ bool ResolveShellFolders(std::string& text) {
     out += text.substr(at, open - at);
     char folder[MAX_PATH] = {};
     int csidl = std::atoi(text.substr(open + 1, close - open - 1).c_str());
-    if (FAILED(SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, folder))) return false;
+    if (FAILED(SHGetFolderPathA(nullptr, csidl, nullptr, kFolderAsItIsNow, folder))) return false;
     out += folder;
     at = close + 1;
   }

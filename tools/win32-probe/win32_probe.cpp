@@ -22,13 +22,16 @@
 // Exit status 0 when every call could be made, 1 (with a message) otherwise.
 #include <windows.h>
 
-#include <shlobj.h>
+// SHGetFolderPathA and the CSIDL numbers, without the shell's COM interfaces of shlobj.h.
+#include <shfolder.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
+
+const DWORD kFolderAsItIsNow = 0;  // SHGFP_TYPE_CURRENT: the folder's path as it is now
 
 const unsigned char kSentinel = 0xAB;
 
@@ -207,7 +210,7 @@ const FolderCase kFolderCases[] = {
 void ProbeFolders() {
   for (const FolderCase& row : kFolderCases) {
     Fill();
-    HRESULT result = SHGetFolderPathA(nullptr, row.csidl, nullptr, SHGFP_TYPE_CURRENT, buffer);
+    HRESULT result = SHGetFolderPathA(nullptr, row.csidl, nullptr, kFolderAsItIsNow, buffer);
     bool exists = SUCCEEDED(result) && GetFileAttributesA(buffer) != INVALID_FILE_ATTRIBUTES;
     std::printf("folder %s hr=0x%08lX text=%s touched=%d exists=%s\n", row.name,
                 static_cast<unsigned long>(result), BufferText(MAX_PATH).c_str(),
@@ -215,7 +218,7 @@ void ProbeFolders() {
   }
   char folder[MAX_PATH] = {};
   char expanded[MAX_PATH] = {};
-  SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder);
+  SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, kFolderAsItIsNow, folder);
   ExpandEnvironmentStringsA("%APPDATA%", expanded, sizeof expanded);
   std::printf("same appdata-folder-and-env %s\n",
               folder[0] != '\0' && lstrcmpiA(folder, expanded) == 0 ? "yes" : "no");
