@@ -69,17 +69,6 @@ std::string Replace(std::string text, const std::string& from, const std::string
   return text;
 }
 
-bool IsNickWord(const std::string& word) {
-  static const char kNick[] = "/xstnick";
-  if (word.size() != sizeof kNick - 1) return false;
-  for (size_t i = 0; i < word.size(); ++i) {
-    char c = word[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kNick[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -116,8 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         call.argument = choice < 15 ? rest : std::string();
         call.advert = PluginState.advertTemplate;
         call.nick = PluginState.nickTemplate;
-        call.displayName =
-            IsNickWord(word) ? fuzz::SavedName(&messenger) : std::string(PluginState.savedNickname);
+        call.displayName = fuzz::StartsWithWord(word, "/xstnick", true)
+                               ? fuzz::SavedName(&messenger)
+                               : std::string(PluginState.savedNickname);
         call.boxes.clear();
         call.what = "word " + fixture::Show(word) + " in the session" + session;
         if (call.player != nullptr) sim::ClearMessages(call.player);

@@ -1,5 +1,6 @@
 #include "player/playlist_folder.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -108,6 +109,11 @@ bool FindPlaylistFolder(LongText& folder) {
 
   LongText iniPath;
   if (!JoinPath(iniPath, folder, kPathsIniName)) return true;  // no room for paths.ini: none
+  // Most installations have no paths.ini (Winamp 2.x, foobar2000): one failed open tells
+  // so, where asking for its two values would look for the file twice.
+  FILE* ini = std::fopen(iniPath, "rb");
+  if (ini == nullptr) return true;
+  std::fclose(ini);
   LongText value;
   bool cut = false;
   if (!ReadFolderSetting(iniPath, value, cut)) return true;

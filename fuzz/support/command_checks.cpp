@@ -204,17 +204,8 @@ const CheckRow kChecks[] = {
 
 // The row whose word is word, letters A to Z in any case, the whole word; null for none.
 const CheckRow* FindCheck(const std::string& word) {
-  for (const CheckRow& row : kChecks) {
-    std::string ours = row.word;
-    if (ours.size() != word.size()) continue;
-    bool same = true;
-    for (size_t j = 0; j < word.size() && same; ++j) {
-      char c = word[j];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      same = c == ours[j];
-    }
-    if (same) return &row;
-  }
+  for (const CheckRow& row : kChecks)
+    if (StartsWithWord(word, row.word, true)) return &row;
   return nullptr;
 }
 
@@ -233,17 +224,6 @@ bool StateTerminated() {
          fixture::Terminated(PluginState.nickTemplate, kTemplateWidth) &&
          fixture::Terminated(PluginState.savedNickname, kNicknameWidth) &&
          fixture::Terminated(PluginState.moduleDirectory, kModulePathWidth);
-}
-
-bool IsSongTag(const std::string& text) {
-  static const char kTag[] = "(!xsong";
-  if (text.size() < 7) return false;
-  for (size_t i = 0; i < 7; ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kTag[i]) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -301,7 +281,7 @@ void RunSongTag(const std::string& tag, const Call& call) {
   const char* what = call.what.c_str();
   Require(advert == PluginState.advertTemplate, "the song tag changed the stored template: %s",
           what);
-  if (!IsSongTag(tag)) {
+  if (!StartsWithWord(tag, "(!xsong", false)) {
     Require(handled == 0, "not the song tag, but ParseTag answered %d: %s", handled, what);
     Require(result.Untouched(), "not the song tag, but the host buffer was written: %s", what);
     return;

@@ -46,6 +46,17 @@ int32_t ParseNumber(const std::string& text) {
   return static_cast<int32_t>(value);
 }
 
+bool StartsWithWord(const std::string& text, const char* prefix, bool whole) {
+  size_t length = std::strlen(prefix);
+  if (text.size() < length || (whole && text.size() != length)) return false;
+  for (size_t i = 0; i < length; ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
 PlayerKind PlayerKindOf(const std::string& part) {
   static const PlayerKind kKinds[] = {PlayerKindMusicMatch, PlayerKindWinamp2, PlayerKindWinamp3};
   unsigned char c = part.empty() ? '2' : static_cast<unsigned char>(part[0]);

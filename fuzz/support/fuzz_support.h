@@ -23,6 +23,10 @@ std::vector<std::string> SplitParts(const uint8_t* data, size_t size, size_t par
 // A signed 32-bit number from decimal text (wrapping, so any text gives some number).
 int32_t ParseNumber(const std::string& text);
 
+// Whether text begins with prefix (whole: is prefix), letters A to Z in any case, as the
+// plug-in compares its command words and its tag; prefix is in lower case.
+bool StartsWithWord(const std::string& text, const char* prefix, bool whole);
+
 // The player kind a part names by its first byte modulo 3: '1' Winamp 2.x, '2' Winamp 3.x,
 // '3' MusicMatch Jukebox; an empty part is Winamp 3.x.
 PlayerKind PlayerKindOf(const std::string& part);

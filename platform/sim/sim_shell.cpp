@@ -33,11 +33,14 @@ std::string Trim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-// The value of key in [section] of the file; false when the file, the section or the key
-// is missing. Names compare in any case; blanks around names and values do not count, and
-// one pair of quotes around a value is taken off.
+// The value of key in the first [section] of the file; false when the file, the section or
+// the key is missing. Names compare in any case; blanks around names and values do not
+// count, and one pair of quotes around a value is taken off. A UTF-8 byte order mark at the
+// start is skipped. A name without a folder is looked for in the Windows folder, which the
+// stand-in has not.
 bool FindProfileValue(const char* fileName, const std::string& section, const std::string& key,
                       std::string& value) {
+  if (std::strpbrk(fileName, "\\/") == nullptr) return false;
   FILE* file = std::fopen(fileName, "rb");
   if (file == nullptr) return false;
   std::string contents;
@@ -45,8 +48,10 @@ bool FindProfileValue(const char* fileName, const std::string& section, const st
   size_t got;
   while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) contents.append(chunk, got);
   std::fclose(file);
+  if (contents.compare(0, 3, "\xEF\xBB\xBF") == 0) contents.erase(0, 3);
 
   bool inSection = false;
+  bool sectionSeen = false;
   size_t start = 0;
   while (start <= contents.size()) {
     size_t end = contents.find('\n', start);
@@ -56,7 +61,10 @@ bool FindProfileValue(const char* fileName, const std::string& section, const st
     if (line.empty() || line[0] == ';') continue;
     if (line[0] == '[') {
       size_t close = line.find(']');
+      // Only the first section of that name is read.
+      if (sectionSeen) return false;
       inSection = close != std::string::npos && Lower(Trim(line.substr(1, close - 1))) == section;
+      sectionSeen = inSection;
       continue;
     }
     size_t equals = line.find('=');
@@ -89,8 +97,11 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, L
   if (buffer == nullptr || size == 0) return 0;
   std::string value;
   if (section == nullptr || key == nullptr || fileName == nullptr ||
-      !FindProfileValue(fileName, Lower(Trim(section)), Lower(Trim(key)), value))
+      !FindProfileValue(fileName, Lower(Trim(section)), Lower(Trim(key)), value)) {
+    // The default loses its trailing blanks.
     value = defaultText ? defaultText : "";
+    value.erase(value.find_last_not_of(" \t") + 1);
+  }
   // A value that does not fit is cut to size - 1 characters, which is what is returned.
   size_t n = value.size() < size - 1 ? value.size() : size - 1;
   std::memcpy(buffer, value.data(), n);
@@ -117,18 +128,23 @@ DWORD ExpandEnvironmentStringsA(LPCSTR source, LPSTR destination, DWORD size) {
     }
     out += *at++;
   }
-  // The size with the terminator; the text is written only when it fits.
+  // The size with the terminator, whether or not it fits; a text that does not fit is cut
+  // to size - 1 characters and terminated.
   DWORD needed = static_cast<DWORD>(out.size() + 1);
-  if (destination != nullptr && needed <= size) std::memcpy(destination, out.c_str(), needed);
+  if (destination != nullptr && size > 0) {
+    size_t n = needed <= size ? out.size() : size - 1;
+    std::memcpy(destination, out.data(), n);
+    destination[n] = '\0';
+  }
   return needed;
 }
 
 HRESULT SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, LPSTR path) {
-  if (path == nullptr) return E_FAIL;
+  if (path == nullptr) return E_INVALIDARG;
   auto found = shell().folders.find(folder & 0xFF);  // the high bits are flags
   if (found == shell().folders.end() || found->second.size() >= MAX_PATH) {
     path[0] = '\0';
-    return E_FAIL;
+    return E_INVALIDARG;
   }
   std::memcpy(path, found->second.c_str(), found->second.size() + 1);
   return S_OK;

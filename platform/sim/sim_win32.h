@@ -89,7 +89,7 @@ typedef SimOverlapped* LPOVERLAPPED;
 #define DLL_THREAD_DETACH 3
 #define MAX_PATH 260
 #define S_OK 0L
-#define E_FAIL (static_cast<HRESULT>(0x80004005u))
+#define E_INVALIDARG (static_cast<HRESULT>(0x80070057u))
 #define CSIDL_APPDATA 0x001a
 
 #define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x80000001u)))

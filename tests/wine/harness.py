@@ -21,6 +21,7 @@ BUILD = os.path.join(ROOT, "build", "win32")
 DLL = os.path.abspath(os.environ.get("SONGTICKER_DLL") or os.path.join(BUILD, "SongTicker.dll"))
 HOST = os.path.join(BUILD, "songticker-host.exe")
 FAKEPLAYER = os.path.join(BUILD, "fakeplayer.exe")
+PROBE = os.path.join(BUILD, "win32-probe.exe")
 
 HOST_TIMEOUT = 60
 START_TIMEOUT = 15
@@ -123,6 +124,25 @@ def wine(args, timeout, stdin_bytes=b""):
         stdout.seek(0)
         stderr.seek(0)
         return proc.returncode, stdout.read(), stderr.read()
+
+
+def unix_path(windows_path):
+    """The Unix path of a path inside the prefix (winepath)."""
+    out = subprocess.run(["winepath", "-u", windows_path], capture_output=True, text=True,
+                         timeout=30)
+    return out.stdout.strip()
+
+
+def windows_environment(name):
+    """The value a Windows program of the prefix sees for an environment name."""
+    _, stdout, _ = wine(["cmd", "/c", "echo", "%" + name + "%"], 30)
+    return stdout.decode("latin-1").strip()
+
+
+def without_via(line):
+    """A fakeplayer log line without the " via=HOW" that ends a message's line."""
+    head, sep, tail = line.rpartition(" via=")
+    return head if sep and " " not in tail else line
 
 
 def set_winamp_directory(value):
@@ -265,26 +285,28 @@ class FakePlayer:
         self.stop()
         raise RuntimeError("fakeplayer %s did not start: %s %r" % (kind, err, self.log_lines()))
 
-    def log_lines(self):
+    def log_lines(self, via=False):
+        """The log's lines; a message's line without its " via=HOW" unless via is set."""
         try:
             with open(self.log_unix, "rb") as f:
-                return f.read().decode("latin-1").splitlines()
+                lines = f.read().decode("latin-1").splitlines()
         except FileNotFoundError:
             return []
+        return lines if via else [without_via(line) for line in lines]
 
-    def wait_for_log(self, line, timeout=10):
+    def wait_for_log(self, line, timeout=10, via=False):
         deadline = time.time() + timeout
         while time.time() < deadline:
-            if line in self.log_lines():
+            if line in self.log_lines(via):
                 return True
             time.sleep(0.02)
         return False
 
-    def segments(self):
+    def segments(self, via=False):
         """The log split at the host's marks: {mark: [lines after it up to the next mark]}."""
         parts = {}
         current = None
-        for line in self.log_lines():
+        for line in self.log_lines(via):
             if line.startswith("mark wParam="):
                 current = int(line.split("=", 1)[1])
                 parts[current] = []

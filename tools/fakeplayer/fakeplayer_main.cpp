@@ -1,6 +1,6 @@
-// fakeplayer: stands in for Winamp 2.x, Winamp 3.x or MusicMatch Jukebox (see
-// player_options.h for its command line, player_window.h for its behaviour and
-// message_log.h for its log). Several may run at once.
+// fakeplayer: stands in for Winamp 2.x, Winamp 5.x, foobar2000 with its Winamp component,
+// Winamp 3.x or MusicMatch Jukebox (see player_options.h for its command line,
+// player_window.h for its behaviour and message_log.h for its log). Several may run at once.
 #include <windows.h>
 
 #include <string>
@@ -8,6 +8,8 @@
 #include "fakeplayer/message_log.h"
 #include "fakeplayer/player_options.h"
 #include "fakeplayer/player_window.h"
+#include "fakeplayer/playlist_file.h"
+#include "fakeplayer/playlist_folder.h"
 
 namespace {
 
@@ -33,6 +35,35 @@ void Fail(const std::string& message) {
   LogLine("error: %s", message.c_str());
 }
 
+// Winamp 5.x's install directory as an installer and an older installation left it: its
+// paths.ini, and a stale winamp.m3u when asked for. Gives the playlist folder (empty
+// without an install directory). False, with a message, when a file cannot be written.
+bool LayOutWinamp5Install(const PlayerOptions& options, std::string& folder, std::string& error) {
+  folder.clear();
+  const std::string& directory = options.directory;
+  if (options.profile != ProfileWinamp5 || directory.empty()) return true;
+  if (options.writePathsIni) {
+    std::string ini = WritePathsIni(directory, options);
+    if (ini.empty()) {
+      error = "cannot write " + directory + "\\paths.ini";
+      return false;
+    }
+    LogLine("paths.ini: wrote %s", ini.c_str());
+  }
+  if (!options.staleEntries.empty()) {
+    std::string stale = directory + "\\winamp.m3u";
+    if (!WritePlaylistFile(stale, options.staleEntries, options.staleEntries.size(), false)) {
+      error = "cannot write " + stale;
+      return false;
+    }
+    LogLine("stale: wrote %s entries=%u", stale.c_str(),
+            static_cast<unsigned>(options.staleEntries.size()));
+  }
+  folder = FindPlaylistFolder(directory);
+  LogLine("playlist folder: %s", folder.c_str());
+  return true;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
@@ -51,15 +82,20 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Fail("cannot set HKCU\\SOFTWARE\\Winamp");
     return 2;
   }
-  HWND window = CreatePlayerWindow(instance, options);
+  std::string folder;
+  if (!LayOutWinamp5Install(options, folder, error)) {
+    Fail(error);
+    return 2;
+  }
+  HWND window = CreatePlayerWindow(instance, options, folder);
   if (window == nullptr) {
     Fail("cannot open the player window");
     return 2;
   }
   char caption[1200] = {};
   GetWindowTextA(window, caption, sizeof caption);
-  LogLine("ready: kind=%s class=\"%s\" caption=\"%s\"", kKindNames[options.kind],
-          WindowClassName(options), caption);
+  LogLine("ready: kind=%s profile=%s class=\"%s\" caption=\"%s\"", kKindNames[options.kind],
+          ProfileName(options), WindowClassName(options), caption);
 
   // No TranslateMessage: a posted WM_KEYDOWN must not grow a second WM_CHAR.
   MSG message;

@@ -2,13 +2,24 @@
 // state, each written to the file at once so that a reader sees it while the player runs.
 //
 // Lines:
-//   ready: kind=K class="C" caption="..."     the window is up
-//   WM_COMMAND wParam=W lParam=L               (also WM_KEYDOWN, WM_CHAR, WM_KEYUP,
+//   paths.ini: wrote PATH                      Winamp 5.x, at start, before the window
+//   stale: wrote PATH entries=N                ... an older installation's playlist
+//   playlist folder: PATH                      ... where query 120 writes (empty: none)
+//   ready: kind=K profile=P class="C" caption="..."   the window is up
+//   WM_COMMAND wParam=W lParam=L via=V         (also WM_KEYDOWN, WM_CHAR, WM_KEYUP,
 //                                               WM_ACTIVATE, WM_ACTIVATEAPP)
-//   WM_USER wParam=W lParam=L answer=A
+//   WM_USER wParam=W lParam=L answer=A via=V
+//       V: how the message came (InSendMessageEx): send (another thread waits for the
+//       answer: SendMessage, SendMessageTimeout), notify (sent without a wait:
+//       SendNotifyMessage), callback (SendMessageCallback), post (posted, or sent by the
+//       player's own thread)
 //   mark wParam=N                              the host's mark between two commands
 //   state: ACTION playback=P index=I caption="..."
-//   playlist: wrote PATH entries=N             (or "playlist: cannot write PATH")
+//   dialog: ACTION open                        Winamp 5.x's Open file / Open url dialog
+//   dialog: ACTION closed by=HOW               time, stop-file, button, quit, not-opened
+//   dialog: ACTION not opened: a dialog is open
+//   playlist: wrote PATH entries=N             (or "playlist: cannot write PATH", or
+//                                               "playlist: no folder "PATH"")
 //   hang: not answering                        the thread stops pumping messages
 #pragma once
 

@@ -56,6 +56,9 @@ bool ParsePlayerOptions(PlayerOptions& options, std::string& error) {
   LocalFree(args);
 
   bool kindGiven = false;
+  bool profileGiven = false;
+  bool khzGiven = false;
+  bool emptyPlaylist = false;
   for (size_t i = 1; i < argv.size(); ++i) {
     const std::string& arg = argv[i];
     bool hasValue = i + 1 < argv.size();
@@ -66,6 +69,14 @@ bool ParsePlayerOptions(PlayerOptions& options, std::string& error) {
     }
     if (arg == "--activate") {
       options.activate = true;
+      continue;
+    }
+    if (arg == "--empty-playlist") {
+      emptyPlaylist = true;
+      continue;
+    }
+    if (arg == "--no-paths-ini") {
+      options.writePathsIni = false;
       continue;
     }
     if (!hasValue) {
@@ -83,6 +94,29 @@ bool ParsePlayerOptions(PlayerOptions& options, std::string& error) {
         options.kind = FakeMusicMatch;
       else {
         error = "unknown kind " + value;
+        return false;
+      }
+    } else if (arg == "--profile") {
+      profileGiven = true;
+      if (value == "winamp2")
+        options.profile = ProfileWinamp2;
+      else if (value == "winamp5")
+        options.profile = ProfileWinamp5;
+      else if (value == "foobar")
+        options.profile = ProfileFoobar;
+      else {
+        error = "unknown profile " + value;
+        return false;
+      }
+    } else if (arg == "--state") {
+      if (value == "playing")
+        options.playback = Playing;
+      else if (value == "paused")
+        options.playback = Paused;
+      else if (value == "stopped")
+        options.playback = Stopped;
+      else {
+        error = "unknown state " + value;
         return false;
       }
     } else if (arg == "--entry") {
@@ -104,7 +138,10 @@ bool ParsePlayerOptions(PlayerOptions& options, std::string& error) {
     } else if (arg == "--length-s") {
       options.fixedLength = true;
       options.lengthSeconds = std::atoi(value.c_str());
+    } else if (arg == "--written-entries") {
+      options.writtenEntries = std::atoi(value.c_str());
     } else if (arg == "--khz") {
+      khzGiven = true;
       options.khz = std::atoi(value.c_str());
     } else if (arg == "--kbps") {
       options.kbps = std::atoi(value.c_str());
@@ -116,18 +153,43 @@ bool ParsePlayerOptions(PlayerOptions& options, std::string& error) {
       options.hangFile = value;
     } else if (arg == "--class") {
       options.windowClass = value;
+    } else if (arg == "--inidir") {
+      options.inidir = value;
+    } else if (arg == "--m3udir") {
+      options.m3udirGiven = true;
+      options.m3udir = value;
+    } else if (arg == "--stale-entry") {
+      options.staleEntries.push_back(ParseEntry(value));
+    } else if (arg == "--dialog-ms") {
+      options.dialogMs = std::atoi(value.c_str());
+    } else if (arg == "--dialog-stop-file") {
+      options.dialogStopFile = value;
     } else {
       error = "unknown option " + arg;
       return false;
     }
   }
-  if (!kindGiven) {
-    error = "--kind winamp2|winamp3|musicmatch is required";
+  if (!kindGiven && !profileGiven) {
+    error = "--kind winamp2|winamp3|musicmatch or --profile winamp2|winamp5|foobar is required";
+    return false;
+  }
+  if (profileGiven && options.kind != FakeWinamp2) {
+    error = "--profile is for the Winamp v1.x window (--kind winamp2) only";
     return false;
   }
   if (options.registerDirectory && options.directory.empty()) {
     error = "--register needs --dir";
     return false;
+  }
+  if (options.profile == ProfileFoobar && !khzGiven) options.khz = 44100;
+  if (emptyPlaylist) {
+    if (!options.entries.empty()) {
+      error = "--empty-playlist takes no --entry or --entries";
+      return false;
+    }
+    options.index = -1;
+    options.playback = Stopped;
+    return true;
   }
   if (options.entries.empty())
     options.entries.push_back(ParseEntry("C:\\Music\\song.mp3|Artist|Title"));

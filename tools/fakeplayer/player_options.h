@@ -1,16 +1,26 @@
 // What a fake player is told on its command line.
 //
 //   fakeplayer --kind winamp2|winamp3|musicmatch [options]
+//   fakeplayer --profile winamp2|winamp5|foobar [options]
+//     --profile P           for the "Winamp v1.x" window, which player answers there (see
+//                           player_window.h); implies --kind winamp2. Default winamp2:
+//                           Winamp 2.x as it always was
 //     --entry "PATH|ARTIST|TITLE|SECONDS"  one playlist entry (repeat for more; SECONDS
 //                                          defaults to 245, missing pieces are empty)
 //     --entries FILE        one entry a line, in the same form (ANSI text)
+//     --empty-playlist      no entries at all: query 120 answers -1, nothing is current
 //     --index N             the current entry, counted from 0 (default 0)
+//     --state S             playing (default), paused or stopped at start
 //     --caption TEXT        the whole caption, kept whatever the current entry
-//     --dir DIR             install directory: query 120 writes DIR\winamp.m3u
+//     --dir DIR             install directory: query 120 writes DIR\winamp.m3u (winamp5:
+//                           see the playlist folder below)
 //     --register            also set HKCU\SOFTWARE\Winamp (default value) to DIR
+//     --written-entries N   query 120 writes only the first N entries (a playlist file that
+//                           ends early; 0: the header line alone)
 //     --position-ms N       answer to query 105, wParam 0 (default 83000)
 //     --length-s N          answer to query 105, wParam 1 (default: the entry's SECONDS)
-//     --khz N               answer to query 126, wParam 0 (default 44)
+//     --khz N               answer to query 126, wParam 0 as it is (default 44; foobar:
+//                           44100, as it answers in hertz)
 //     --kbps N              answer to query 126, wParam 1 (default 128)
 //     --log FILE            append a line for every message received, written at once
 //     --hang-after-ms N     stop answering N ms after start (the thread sleeps 10 min)
@@ -18,12 +28,27 @@
 //     --class NAME          a window of this class instead of the player's (a bystander
 //                           window that the plug-in does not look for)
 //     --activate            take the foreground at start (else shown without activation)
+//   Winamp 5.x only (--profile winamp5):
+//     --inidir TEXT         the inidir value of the paths.ini it writes into DIR at start
+//                           (default {26}\Winamp; empty: no inidir line)
+//     --m3udir TEXT         also an m3udir line with this value
+//     --no-paths-ini        write no paths.ini (one already there is still read)
+//     --stale-entry SPEC    at start, an older installation's DIR\winamp.m3u holding these
+//                           entries (same form as --entry; repeat for more)
+//     --dialog-ms N         the Open file / Open url dialog closes by itself after N ms
+//                           (default 5000)
+//     --dialog-stop-file F  ... or as soon as F exists (checked every 50 ms); the player then
+//                           deletes F, so the next dialog stays open until F comes again
 #pragma once
 
 #include <string>
 #include <vector>
 
 enum FakePlayerKind { FakeWinamp2, FakeWinamp3, FakeMusicMatch };
+// Who answers in the "Winamp v1.x" window: Winamp 2.x, Winamp 5.x or foobar2000 with its
+// Winamp component. Winamp 3.x and MusicMatch have one profile each, their own.
+enum FakeProfile { ProfileWinamp2, ProfileWinamp5, ProfileFoobar };
+enum Playback { Stopped, Playing, Paused };
 
 struct PlaylistEntry {
   std::string path;
@@ -34,12 +59,15 @@ struct PlaylistEntry {
 
 struct PlayerOptions {
   FakePlayerKind kind = FakeWinamp2;
-  std::vector<PlaylistEntry> entries;
-  int index = 0;
+  FakeProfile profile = ProfileWinamp2;
+  std::vector<PlaylistEntry> entries;  // empty only with --empty-playlist
+  int index = 0;                       // -1 for an empty playlist
+  Playback playback = Playing;
   bool fixedCaption = false;
   std::string caption;
   std::string directory;
   bool registerDirectory = false;
+  int writtenEntries = -1;  // -1: all
   int positionMs = 83000;
   bool fixedLength = false;  // false: the current entry's own length
   int lengthSeconds = 0;
@@ -50,6 +78,14 @@ struct PlayerOptions {
   std::string hangFile;
   std::string windowClass;  // empty: the kind's own class
   bool activate = false;
+  // Winamp 5.x
+  bool writePathsIni = true;
+  std::string inidir = "{26}\\Winamp";
+  bool m3udirGiven = false;
+  std::string m3udir;
+  std::vector<PlaylistEntry> staleEntries;
+  int dialogMs = 5000;
+  std::string dialogStopFile;
 };
 
 // Reads the process's command line. False, with a message in error, when it is not

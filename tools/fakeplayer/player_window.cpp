@@ -4,7 +4,9 @@
 #include <string>
 
 #include "fakeplayer/message_log.h"
+#include "fakeplayer/open_dialog.h"
 #include "fakeplayer/playlist_file.h"
+#include "fakeplayer/playlist_folder.h"
 #include "shared/mark_message.h"
 
 namespace {
@@ -52,25 +54,33 @@ const KeyAction kWinamp3Keys[] = {
 };
 
 const char* const kPlaybackNames[] = {"stopped", "playing", "paused"};
-enum Playback { Stopped, Playing, Paused };
 
 struct PlayerState {
   PlayerOptions options;
-  int index = 0;
+  int index = 0;  // -1: the playlist is empty
   Playback playback = Playing;
   bool ctrlDown = false;
   std::string caption;
+  std::string playlistFolder;  // Winamp 5.x
+  bool dialogOpen = false;
 };
 PlayerState player;
 WPARAM lastMark = 0;  // the last mark taken from the queue
 
+const char* StateSuffix() {
+  if (player.options.profile != ProfileWinamp5) return "";
+  return player.playback == Paused ? " [Paused]" : player.playback == Stopped ? " [Stopped]" : "";
+}
+
 std::string BuildCaption() {
   if (player.options.fixedCaption) return player.options.caption;
+  if (player.options.entries.empty()) return std::string("Winamp") + StateSuffix();
   const PlaylistEntry& entry = player.options.entries[static_cast<size_t>(player.index)];
-  std::string number = std::to_string(player.index + 1);
+  std::string number =
+      std::to_string(player.options.profile == ProfileFoobar ? player.index : player.index + 1);
   switch (player.options.kind) {
     case FakeWinamp2:
-      return number + ". " + entry.artist + " - " + entry.title + " - Winamp";
+      return number + ". " + entry.artist + " - " + entry.title + " - Winamp" + StateSuffix();
     case FakeWinamp3:
       return number + ". " + entry.artist + " - " + entry.title + " (Winamp3)";
     case FakeMusicMatch:
@@ -84,8 +94,24 @@ void ShowCaption(HWND window) {
   SetWindowTextA(window, player.caption.c_str());
 }
 
+void OpenDialog(HWND window, Action action) {
+  const char* name = kActionNames[action];
+  if (player.dialogOpen) {
+    LogLine("dialog: %s not opened: a dialog is open", name);
+    return;
+  }
+  player.dialogOpen = true;
+  LogLine("dialog: %s open", name);
+  const char* how = RunOpenDialog(
+      window, action == ActionOpenFile ? "fakeplayer: Open file" : "fakeplayer: Open url",
+      player.options.dialogMs, player.options.dialogStopFile);
+  player.dialogOpen = false;
+  LogLine("dialog: %s closed by=%s", name, how);
+}
+
 void Carry(HWND window, Action action) {
   int count = static_cast<int>(player.options.entries.size());
+  if (count == 0 && (action == ActionNext || action == ActionPrevious)) action = ActionNone;
   switch (action) {
     case ActionNone:
       return;
@@ -111,6 +137,9 @@ void Carry(HWND window, Action action) {
   ShowCaption(window);
   LogLine("state: %s playback=%s index=%d caption=\"%s\"", kActionNames[action],
           kPlaybackNames[player.playback], player.index, player.caption.c_str());
+  if (player.options.profile == ProfileWinamp5 &&
+      (action == ActionOpenFile || action == ActionOpenLocation))
+    OpenDialog(window, action);
 }
 
 template <size_t N>
@@ -141,27 +170,62 @@ Action KeyDownAction(WPARAM key) {
 
 int32_t CurrentLength() {
   if (player.options.fixedLength) return player.options.lengthSeconds;
+  if (player.options.entries.empty()) return 0;
   return player.options.entries[static_cast<size_t>(player.index)].seconds;
 }
 
-LRESULT AnswerQuery(WPARAM wParam, LPARAM lParam) {
-  int32_t answer = 0;
-  if (lParam == 105)
-    answer = wParam == 0 ? player.options.positionMs : wParam == 1 ? CurrentLength() : 0;
-  else if (lParam == 126)
-    answer = wParam == 0 ? player.options.khz : wParam == 1 ? player.options.kbps : 0;
-  else if (lParam == 120 && wParam == 0)
-    answer = player.index;
-  LogLine("WM_USER wParam=%u lParam=%ld answer=%ld", static_cast<unsigned>(wParam),
-          static_cast<long>(lParam), static_cast<long>(answer));
-  if (lParam == 120 && wParam == 0 && !player.options.directory.empty()) {
-    std::string path = WritePlaylistFile(player.options.directory, player.options.entries);
-    if (path.empty())
-      LogLine("playlist: cannot write %s\\winamp.m3u", player.options.directory.c_str());
-    else
-      LogLine("playlist: wrote %s entries=%u", path.c_str(),
-              static_cast<unsigned>(player.options.entries.size()));
+int32_t StatusAnswer(WPARAM wParam, LPARAM lParam) {
+  bool foobarStopped = player.options.profile == ProfileFoobar && player.playback == Stopped;
+  if (lParam == 105 && wParam <= 1)
+    return foobarStopped ? -1 : wParam == 0 ? player.options.positionMs : CurrentLength();
+  if (lParam == 126)
+    return wParam == 0 ? player.options.khz : wParam == 1 ? player.options.kbps : 0;
+  if (lParam == 120 && wParam == 0) return player.index;
+  return 0;
+}
+
+void WritePlaylist(const std::string& path, bool utf8) {
+  size_t count = player.options.entries.size();
+  if (player.options.writtenEntries >= 0 &&
+      static_cast<size_t>(player.options.writtenEntries) < count)
+    count = static_cast<size_t>(player.options.writtenEntries);
+  if (WritePlaylistFile(path, player.options.entries, count, utf8))
+    LogLine("playlist: wrote %s entries=%u", path.c_str(), static_cast<unsigned>(count));
+  else
+    LogLine("playlist: cannot write %s", path.c_str());
+}
+
+// Query 120 writes the playlist before it is answered.
+void WritePlaylists() {
+  if (player.options.directory.empty()) return;
+  if (player.options.profile != ProfileWinamp5) {
+    WritePlaylist(player.options.directory + "\\winamp.m3u", false);
+    return;
   }
+  if (player.playlistFolder.empty() || !MakeFolder(player.playlistFolder)) {
+    LogLine("playlist: no folder \"%s\"", player.playlistFolder.c_str());
+    return;
+  }
+  WritePlaylist(player.playlistFolder + "\\Winamp.m3u", false);
+  WritePlaylist(player.playlistFolder + "\\Winamp.m3u8", true);
+}
+
+// How the message being handled came: sent by another thread with a wait for its answer
+// (SendMessage, SendMessageTimeout), sent without one (SendNotifyMessage, and the
+// like), or posted (or sent by this thread itself).
+const char* Delivery() {
+  DWORD how = InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK);
+  if (how & ISMEX_NOTIFY) return "notify";
+  if (how & ISMEX_CALLBACK) return "callback";
+  if (how & ISMEX_SEND) return "send";
+  return "post";
+}
+
+LRESULT AnswerQuery(WPARAM wParam, LPARAM lParam) {
+  int32_t answer = StatusAnswer(wParam, lParam);
+  LogLine("WM_USER wParam=%u lParam=%ld answer=%ld via=%s", static_cast<unsigned>(wParam),
+          static_cast<long>(lParam), static_cast<long>(answer), Delivery());
+  if (lParam == 120 && wParam == 0) WritePlaylists();
   return static_cast<LRESULT>(answer);
 }
 
@@ -171,8 +235,8 @@ void Hang() {
 }
 
 void LogMessage(const char* name, WPARAM wParam, LPARAM lParam) {
-  LogLine("%s wParam=%u lParam=%ld", name, static_cast<unsigned>(wParam),
-          static_cast<long>(lParam));
+  LogLine("%s wParam=%u lParam=%ld via=%s", name, static_cast<unsigned>(wParam),
+          static_cast<long>(lParam), Delivery());
 }
 
 LRESULT CALLBACK PlayerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -242,9 +306,32 @@ const char* WindowClassName(const PlayerOptions& options) {
   return options.windowClass.empty() ? PlayerClassName(options.kind) : options.windowClass.c_str();
 }
 
-HWND CreatePlayerWindow(HINSTANCE instance, const PlayerOptions& options) {
+const char* ProfileName(const PlayerOptions& options) {
+  switch (options.kind) {
+    case FakeWinamp3:
+      return "winamp3";
+    case FakeMusicMatch:
+      return "musicmatch";
+    case FakeWinamp2:
+      break;
+  }
+  switch (options.profile) {
+    case ProfileWinamp5:
+      return "winamp5";
+    case ProfileFoobar:
+      return "foobar";
+    case ProfileWinamp2:
+      break;
+  }
+  return "winamp2";
+}
+
+HWND CreatePlayerWindow(HINSTANCE instance, const PlayerOptions& options,
+                        const std::string& playlistFolder) {
   player.options = options;
   player.index = options.index;
+  player.playback = options.playback;
+  player.playlistFolder = playlistFolder;
   WNDCLASSA windowClass = {};
   windowClass.lpfnWndProc = PlayerProc;
   windowClass.hInstance = instance;

@@ -3,14 +3,30 @@
 //
 // Captions, from the current entry (N = index + 1), unless --caption fixes one:
 //   Winamp 2.x   "N. ARTIST - TITLE - Winamp"
+//   Winamp 5.x   "N. ARTIST - TITLE - Winamp", then " [Paused]" or " [Stopped]" when it is
+//                paused or stopped; "Winamp" and the state for an empty playlist
+//   foobar2000   "I. ARTIST - TITLE - Winamp" with the index I counted from 0, whatever the
+//                state; "Winamp" for an empty playlist
 //   Winamp 3.x   "N. ARTIST - TITLE (Winamp3)"
 //   MusicMatch   "'TITLE' by ARTIST - MusicMatch Jukebox"
 //
+// Status queries (WM_USER, the query in lParam): 105 wParam 0 the position in ms, wParam 1
+// the length in s; 126 wParam 0 the sample rate as --khz gives it (foobar: 44100), wParam
+// 1 the bitrate; 120 the current index (-1 for an empty playlist), after writing the
+// playlist when the player has an install directory:
+//   Winamp 2.x, foobar2000   DIR\winamp.m3u
+//   Winamp 5.x               Winamp.m3u (ANSI) and Winamp.m3u8 (UTF-8) in its playlist
+//                            folder (see playlist_folder.h), made when it is missing
+// foobar2000 answers -1 for the position and the length while stopped.
+//
 // Transport: each kind carries out only its own commands; next and previous move through
 // the playlist, wrapping at both ends, and change the caption; pause toggles between
-// playing and paused; open file and open location are noted in the log (no dialog).
+// playing and paused; open file and open location are noted in the log, and Winamp 5.x
+// then runs its modal dialog (open_dialog.h) before the handler returns, one at a time (a
+// second one asked for while one is open is noted and not opened).
 //   Winamp 2.x   WM_COMMAND 40045 play, 40047 stop, 40046 pause, 40048 next, 40044 previous,
-//                40029 open file, 40155 open location
+//   (all three   40029 open file, 40155 open location
+//   profiles)
 //   Winamp 3.x   WM_KEYDOWN of X play, V stop, C pause, B next, Z previous, L open file,
 //                Ctrl+L open location (Ctrl tracked from WM_KEYDOWN/WM_KEYUP of VK_CONTROL)
 //   MusicMatch   WM_COMMAND 32856 play, 32858 stop, 32857 pause, 32859 next, 32854 previous,
@@ -19,11 +35,18 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "fakeplayer/player_options.h"
 
 // The window class of the kind.
 const char* PlayerClassName(FakePlayerKind kind);
 // The class the window gets: --class when given, else the kind's.
 const char* WindowClassName(const PlayerOptions& options);
-// Registers the class and opens the window, shown. Null when that fails.
-HWND CreatePlayerWindow(HINSTANCE instance, const PlayerOptions& options);
+// The name of the profile as the command line gives it; Winamp 3.x and MusicMatch: the
+// kind's name.
+const char* ProfileName(const PlayerOptions& options);
+// Registers the class and opens the window, shown. Null when that fails. playlistFolder:
+// where Winamp 5.x writes its playlist files (empty: it writes none).
+HWND CreatePlayerWindow(HINSTANCE instance, const PlayerOptions& options,
+                        const std::string& playlistFolder);

@@ -1,4 +1,4 @@
-// The playlist file Winamp 2.x writes when asked for its current index.
+// The playlist files the Winamp-class players write when asked for their current index.
 #pragma once
 
 #include <string>
@@ -6,8 +6,9 @@
 
 #include "fakeplayer/player_options.h"
 
-// Writes directory\winamp.m3u as an extended playlist: "#EXTM3U", then for each entry
-// "#EXTINF:SECONDS,ARTIST - TITLE" and its full path, every line ending in CR LF. Returns
-// the file's path, or an empty text when it cannot be written.
-std::string WritePlaylistFile(const std::string& directory,
-                              const std::vector<PlaylistEntry>& entries);
+// Writes path as an extended playlist of the first count entries: "#EXTM3U", then for
+// each entry "#EXTINF:SECONDS,ARTIST - TITLE" and its full path, every line ending in CR LF.
+// The texts are in the ANSI code page, or converted to UTF-8 when utf8 is set (no byte
+// order mark). False when the file cannot be written whole.
+bool WritePlaylistFile(const std::string& path, const std::vector<PlaylistEntry>& entries,
+                       size_t count, bool utf8);
