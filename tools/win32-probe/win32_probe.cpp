@@ -19,6 +19,15 @@
 //       InSendMessageEx(NULL) inside a window procedure for a message that another thread
 //       delivered with SendMessageA, SendMessageTimeoutA, SendNotifyMessageA or
 //       PostMessageA (ISMEX_REPLIED masked off)
+//   file CASE ret=N [error=N] [written=N]
+//       the file calls of the settings write, in DIR\files: CreateFileA with CREATE_NEW
+//       (ret=valid or ret=invalid), WriteFile, FlushFileBuffers, CloseHandle, MoveFileExA
+//       with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH and DeleteFileA, each
+//       failure with its GetLastError
+//   module CASE ret=length|size|N terminated=yes|no
+//       GetModuleFileNameA(NULL) into a buffer of 0xAB of the path's length + 1, its length
+//       and fewer: whether it answers the length or the size given, and whether the text
+//       is terminated within the size
 // Exit status 0 when every call could be made, 1 (with a message) otherwise.
 #include <windows.h>
 
@@ -276,6 +285,84 @@ bool ProbeDeliveries() {
   return deliveriesSeen == 4;
 }
 
+// A file call's line: its answer and, when it failed, the error it left.
+void PrintFileCall(const char* name, BOOL ok, const char* more = "") {
+  if (ok)
+    std::printf("file %s ret=1%s\n", name, more);
+  else
+    std::printf("file %s ret=0 error=%lu%s\n", name, static_cast<unsigned long>(GetLastError()),
+                more);
+}
+
+HANDLE CreateNew(const std::string& path) {
+  return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
+}
+
+void PrintCreate(const char* name, HANDLE file) {
+  if (file != INVALID_HANDLE_VALUE)
+    std::printf("file %s ret=valid\n", name);
+  else
+    std::printf("file %s ret=invalid error=%lu\n", name,
+                static_cast<unsigned long>(GetLastError()));
+}
+
+void ProbeFiles(const std::string& directory) {
+  const std::string folder = directory + "\\files";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string pending = folder + "\\new.tmp", settings = folder + "\\settings.dat",
+                    taken = folder + "\\taken", gone = folder + "\\gone.tmp";
+  CreateDirectoryA(taken.c_str(), nullptr);
+  if (!WriteFileBytes(settings, "old")) std::printf("error cannot write settings.dat\n");
+
+  HANDLE file = CreateNew(pending);
+  PrintCreate("create-new", file);
+  PrintCreate("create-taken-by-a-file", CreateNew(pending));
+  PrintCreate("create-taken-by-a-folder", CreateNew(taken));
+  PrintCreate("create-in-a-missing-folder", CreateNew(folder + "\\missing\\new.tmp"));
+  DWORD written = 0;
+  BOOL wrote = WriteFile(file, "new", 3, &written, nullptr);
+  PrintFileCall("write", wrote, (" written=" + std::to_string(written)).c_str());
+  PrintFileCall("flush", FlushFileBuffers(file));
+  PrintFileCall("close", CloseHandle(file));
+  const DWORD replace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+  PrintFileCall("move-replacing", MoveFileExA(pending.c_str(), settings.c_str(), replace));
+  PrintFileCall("move-missing-source", MoveFileExA(gone.c_str(), settings.c_str(), replace));
+  // A file that another handle holds open for reading, as msvcrt's fopen "rb" opens it,
+  // cannot be replaced while it is open.
+  CloseHandle(CreateNew(pending));
+  HANDLE reader = CreateFileA(settings.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  PrintFileCall("move-onto-an-open-file", MoveFileExA(pending.c_str(), settings.c_str(), replace));
+  CloseHandle(reader);
+  PrintFileCall("move-onto-a-folder", MoveFileExA(pending.c_str(), taken.c_str(), replace));
+  PrintFileCall("delete", DeleteFileA(pending.c_str()));
+  PrintFileCall("delete-missing", DeleteFileA(pending.c_str()));
+  PrintFileCall("delete-a-folder", DeleteFileA(taken.c_str()));
+  std::printf("file process-id nonzero=%s\n", GetCurrentProcessId() != 0 ? "yes" : "no");
+}
+
+void ProbeModuleName() {
+  char path[MAX_PATH * 4];
+  DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  struct ModuleCase {
+    const char* name;
+    DWORD size;
+  } cases[] = {{"fits", length + 1},
+               {"no-room-for-the-terminator", length},
+               {"cut", length - 3},
+               {"size-zero", 0}};
+  for (const ModuleCase& row : cases) {
+    char text[sizeof path + 1];
+    std::memset(text, kSentinel, sizeof text);
+    DWORD got = GetModuleFileNameA(nullptr, text, row.size);
+    std::string answer = got == length ? "length" : got == row.size ? "size" : std::to_string(got);
+    bool terminated = std::memchr(text, '\0', row.size) != nullptr;
+    std::printf("module %s ret=%s terminated=%s\n", row.name, answer.c_str(),
+                terminated ? "yes" : "no");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -286,6 +373,8 @@ int main(int argc, char** argv) {
   ProbeProfiles(argv[1]);
   ProbeExpansions();
   ProbeFolders();
+  ProbeFiles(argv[1]);
+  ProbeModuleName();
   if (!ProbeDeliveries()) {
     std::fprintf(stderr, "win32-probe: the message deliveries could not be probed\n");
     return 1;
