@@ -32,15 +32,7 @@
 #include "tests/support/stand_ins.h"
 #include "tests/support/text_helpers.h"
 
-namespace {
-
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> parts = fuzz::SplitParts(data, size, 8);
@@ -56,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   model::ExpectedTemplates(expected::SettingsFile(parts[5], parts[6]), call.advert, call.nick);
 
   call.playlistPath = fixture::PlaylistPath();
-  call.playlist = Replace(parts[7], "@/", fixture::Scratch(""));
+  call.playlist = fuzz::Replace(parts[7], "@/", fixture::Scratch(""));
   fixture::WriteFileBytes(call.playlistPath, call.playlist);
   fixture::WriteFileBytes(fixture::Scratch("song.mp3"), "ID3 a song");
   call.registered = flags.find('r') == std::string::npos;

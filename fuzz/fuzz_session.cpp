@@ -63,12 +63,6 @@ HWND StartSessionPlayer(PlayerKind kind, const std::string& caption) {
       });
 }
 
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -153,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
       case 7:
-        call.playlist = Replace(text, "@/", fixture::Scratch(""));
+        call.playlist = fuzz::Replace(text, "@/", fixture::Scratch(""));
         fixture::WriteFileBytes(call.playlistPath, call.playlist);
         break;
       case 8:

@@ -46,6 +46,12 @@ int32_t ParseNumber(const std::string& text) {
   return static_cast<int32_t>(value);
 }
 
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
 bool StartsWithWord(const std::string& text, const char* prefix, bool whole) {
   size_t length = std::strlen(prefix);
   if (text.size() < length || (whole && text.size() != length)) return false;

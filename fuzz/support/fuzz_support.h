@@ -23,6 +23,9 @@ std::vector<std::string> SplitParts(const uint8_t* data, size_t size, size_t par
 // A signed 32-bit number from decimal text (wrapping, so any text gives some number).
 int32_t ParseNumber(const std::string& text);
 
+// text with every from replaced by to (a playlist's "@/" by the scratch folder).
+std::string Replace(std::string text, const std::string& from, const std::string& to);
+
 // Whether text begins with prefix (whole: is prefix), letters A to Z in any case, as the
 // plug-in compares its command words and its tag; prefix is in lower case.
 bool StartsWithWord(const std::string& text, const char* prefix, bool whole);

@@ -106,15 +106,17 @@ class Drive:
         self.write(parts, bytes([0x55]) * size)
 
 
-def wine(args, timeout, stdin_bytes=b""):
+def wine(args, timeout, stdin_bytes=b"", env=None):
     """Runs a Windows program and waits for it to end (never for the end of its output:
     Wine's own helpers may keep inherited handles open), with files for its standard
-    handles. Returns (exit status, stdout bytes, stderr bytes)."""
+    handles; env, when given, is the whole environment it runs in. Returns (exit status,
+    stdout bytes, stderr bytes)."""
     with tempfile.TemporaryFile() as stdin, tempfile.TemporaryFile() as stdout, \
             tempfile.TemporaryFile() as stderr:
         stdin.write(stdin_bytes)
         stdin.seek(0)
-        proc = subprocess.Popen(["wine"] + args, stdin=stdin, stdout=stdout, stderr=stderr)
+        proc = subprocess.Popen(["wine"] + args, stdin=stdin, stdout=stdout, stderr=stderr,
+                                env=env)
         try:
             proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:

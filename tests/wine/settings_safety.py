@@ -146,24 +146,6 @@ def group_temporary_names(R):
             read_bytes(theirs))
 
 
-def wine_with_env(args, stdin_bytes, env, timeout=harness.HOST_TIMEOUT):
-    with tempfile.TemporaryFile() as stdin, tempfile.TemporaryFile() as stdout, \
-            tempfile.TemporaryFile() as stderr:
-        stdin.write(stdin_bytes)
-        stdin.seek(0)
-        proc = subprocess.Popen(["wine"] + args, stdin=stdin, stdout=stdout, stderr=stderr,
-                                env=env)
-        try:
-            proc.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
-            raise
-        stdout.seek(0)
-        stderr.seek(0)
-        return proc.returncode, stdout.read().decode("latin-1"), stderr.read().decode("latin-1")
-
-
 CALL = re.compile(r'^[0-9a-f]+:Call KERNEL32\.(\w+)\((.*)\) ret=[0-9a-f]+$')
 RET = re.compile(r'^[0-9a-f]+:Ret  KERNEL32\.(\w+)\(\) retval=([0-9a-f]+) ret=[0-9a-f]+$')
 
@@ -201,7 +183,9 @@ def group_flush_order(R):
     harness.wine(["reg", "add", key, "/v", "RelayFromInclude", "/d", "songticker", "/f"], 30)
     try:
         env = dict(os.environ, WINEDEBUG="+relay")
-        status, out, trace = wine_with_env([harness.HOST, dll], b"/xstsetsong flushed\n", env)
+        status, out, trace = harness.wine([harness.HOST, dll], harness.HOST_TIMEOUT,
+                                          b"/xstsetsong flushed\n", env)
+        out, trace = out.decode("latin-1"), trace.decode("latin-1")
     finally:
         harness.wine(["reg", "delete", key, "/f"], 30)
     R.check("flush order: host exit status", 0, status)
