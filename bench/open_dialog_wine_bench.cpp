@@ -21,11 +21,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "songticker-host/plugin_exports.h"
 
-typedef int(WINAPI* InitializeFunction)(DWORD, DWORD, void*);
-typedef int(WINAPI* UninitializeFunction)();
-typedef int(WINAPI* ParseCommandFunction)(const char*, const char*, DWORD, char*);
+namespace {
 
 const char kWinampClass[] = "Winamp v1.x";
 const char kDialogClass[] = "#32770";
@@ -48,7 +46,7 @@ const Command kCommands[] = {
 
 char result[4096];  // the host's result buffer, as large as the host's
 HWND player;
-ParseCommandFunction parseCommand;
+PluginExports plugin;  // the DLL under test
 std::string stopFile;
 std::string song;  // what "/xstsong" gives with no dialog open
 
@@ -108,13 +106,13 @@ struct Figures {
 std::string Round(const Command& command, Figures& figures) {
   LARGE_INTEGER start, stop;
   QueryPerformanceCounter(&start);
-  parseCommand(command.word, "", 0, result);
+  plugin.parseCommand(command.word, "", 0, result);
   QueryPerformanceCounter(&stop);
   figures.now.push_back(Milliseconds(start, stop));
   if (!AwaitDialog(command.dialog, true)) return std::string(command.word) + " opened no dialog";
 
   QueryPerformanceCounter(&start);
-  parseCommand("/xstsong", "", 0, result);
+  plugin.parseCommand("/xstsong", "", 0, result);
   QueryPerformanceCounter(&stop);
   figures.song.push_back(Milliseconds(start, stop));
   if (song != result)
@@ -152,21 +150,11 @@ int main(int argc, char** argv) {
   }
   if (player == nullptr) return Fail("no Winamp v1.x window is running");
 
-  HMODULE dll = LoadLibraryA(argv[1]);
-  if (dll == nullptr) return Fail("the DLL does not load");
-  // Through a function type without arguments, which GCC accepts for any function pointer.
-  typedef void (*AnyFunction)();
-  InitializeFunction initialize = reinterpret_cast<InitializeFunction>(
-      reinterpret_cast<AnyFunction>(GetProcAddress(dll, "Initialize")));
-  UninitializeFunction uninitialize = reinterpret_cast<UninitializeFunction>(
-      reinterpret_cast<AnyFunction>(GetProcAddress(dll, "Uninitialize")));
-  parseCommand = reinterpret_cast<ParseCommandFunction>(
-      reinterpret_cast<AnyFunction>(GetProcAddress(dll, "ParseCommand")));
-  if (initialize == nullptr || uninitialize == nullptr || parseCommand == nullptr)
-    return Fail("the DLL lacks Initialize, Uninitialize or ParseCommand");
-  initialize(0, 0, nullptr);
-  parseCommand("/xstsetsong", kTemplate, 0, result);
-  parseCommand("/xstsong", "", 0, result);
+  // LoadPlugin names what is missing on standard error.
+  if (!LoadPlugin(argv[1], true, false, plugin)) return Fail("the DLL cannot be used");
+  plugin.initialize(0, 0, nullptr);
+  plugin.parseCommand("/xstsetsong", kTemplate, 0, result);
+  plugin.parseCommand("/xstsong", "", 0, result);
   song = result;
   if (song.compare(0, 4, "np: ") != 0 || song.size() <= 4)
     return Fail("\"/xstsong\" gave \"" + song + "\" before any dialog");
@@ -186,7 +174,7 @@ int main(int argc, char** argv) {
     std::printf("%s_song %.3f %.3f\n", kCommands[i].name, Fastest(f.song), Median(f.song));
     std::printf("%s_before %.3f %.3f\n", kCommands[i].name, Fastest(f.before), Median(f.before));
   }
-  uninitialize();
-  FreeLibrary(dll);
+  plugin.uninitialize();
+  FreeLibrary(plugin.module);
   return 0;
 }

@@ -20,11 +20,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "songticker-host/plugin_exports.h"
 
-typedef int(WINAPI* InitializeFunction)(DWORD, DWORD, void*);
-typedef int(WINAPI* UninitializeFunction)();
-typedef int(WINAPI* ParseCommandFunction)(const char*, const char*, DWORD, char*);
+namespace {
 
 const char kWinamp2Class[] = "Winamp v1.x";
 const char kTemplate[] =
@@ -42,7 +40,7 @@ char readBuffer[kReadBufferBytes];
 
 HWND player;
 std::string playlistPath;
-ParseCommandFunction parseCommand;
+PluginExports plugin;  // the DLL under test
 
 LRESULT Ask(WPARAM which, LPARAM query, UINT timeoutMs) {
   DWORD_PTR answer = 0;
@@ -56,7 +54,7 @@ std::string expected;
 long wrongResults = 0;
 
 void XstSong() {
-  parseCommand("/xstsong", "", 0, result);
+  plugin.parseCommand("/xstsong", "", 0, result);
   if (std::strstr(result, expected.c_str()) == nullptr) ++wrongResults;
 }
 
@@ -174,23 +172,13 @@ int main(int argc, char** argv) {
   if (!ReadInstallDirectory(directory)) return Fail("no install directory under SOFTWARE\\Winamp");
   playlistPath = directory + "\\winamp.m3u";
 
-  HMODULE dll = LoadLibraryA(argv[1]);
-  if (dll == nullptr) return Fail("the DLL does not load");
-  // Through a function type without arguments, which GCC accepts for any function pointer.
-  typedef void (*AnyFunction)();
-  InitializeFunction initialize = reinterpret_cast<InitializeFunction>(
-      reinterpret_cast<AnyFunction>(GetProcAddress(dll, "Initialize")));
-  UninitializeFunction uninitialize = reinterpret_cast<UninitializeFunction>(
-      reinterpret_cast<AnyFunction>(GetProcAddress(dll, "Uninitialize")));
-  parseCommand = reinterpret_cast<ParseCommandFunction>(
-      reinterpret_cast<AnyFunction>(GetProcAddress(dll, "ParseCommand")));
-  if (initialize == nullptr || uninitialize == nullptr || parseCommand == nullptr)
-    return Fail("the DLL lacks Initialize, Uninitialize or ParseCommand");
-  initialize(0, 0, nullptr);
-  parseCommand("/xstsetsong", kTemplate, 0, result);
+  // LoadPlugin names what is missing on standard error.
+  if (!LoadPlugin(argv[1], true, false, plugin)) return Fail("the DLL cannot be used");
+  plugin.initialize(0, 0, nullptr);
+  plugin.parseCommand("/xstsetsong", kTemplate, 0, result);
 
   // The right entry: the one the player names now, as the playlist file gives it.
-  parseCommand("/xstsong", "", 0, result);
+  plugin.parseCommand("/xstsong", "", 0, result);
   long index = static_cast<long>(Ask(0, 120, kPlaylistQueryTimeoutMs));
   expected = "[" + EntryBaseName(index) + "]";
   if (expected == "[]" || std::strstr(result, expected.c_str()) == nullptr) {
@@ -226,7 +214,7 @@ int main(int argc, char** argv) {
   if (wrongResults != 0) return Fail("\"/xstsong\" gave another entry while it was timed");
   for (const Figure& figure : figures)
     std::printf("%s %.2f %.2f\n", figure.name, Fastest(figure.perCall), Median(figure.perCall));
-  uninitialize();
-  FreeLibrary(dll);
+  plugin.uninitialize();
+  FreeLibrary(plugin.module);
   return 0;
 }

@@ -62,26 +62,24 @@ bool ResolveShellFolders(const LongText& value, LongText& resolved) {
   for (size_t in = 0; value[in] != '\0';) {
     const char* piece = value + in;
     size_t pieceLength = 1;
+    size_t next = in + 1;
     char folder[MAX_PATH];
-    if (value[in] == '{') {
+    if (value[in] == '{' && value[in + 1] >= '0' && value[in + 1] <= '9') {
       char* end = nullptr;
       long number = std::strtol(value + in + 1, &end, 10);
-      if (end != value + in + 1 && *end == '}' && value[in + 1] >= '0' && value[in + 1] <= '9') {
+      if (*end == '}') {
         if (number > 0xFFFF ||
             SHGetFolderPathA(nullptr, static_cast<int>(number), nullptr, 0, folder) != S_OK)
           return false;
         piece = folder;
         pieceLength = std::strlen(folder);
-        in = static_cast<size_t>(end - value) + 1;
-      } else {
-        ++in;
+        next = static_cast<size_t>(end - value) + 1;
       }
-    } else {
-      ++in;
     }
     if (out + pieceLength + 1 > sizeof resolved) return false;
     std::memcpy(resolved + out, piece, pieceLength);
     out += pieceLength;
+    in = next;
   }
   resolved[out] = '\0';
   return true;

@@ -7,6 +7,9 @@
 #include <memory>
 
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_internal.h"
+
+using sim::Lower;
 
 struct SimWindow {
   std::string className;
@@ -40,12 +43,6 @@ struct Desktop {
 Desktop& desk() {
   static Desktop d;
   return d;
-}
-
-std::string Lower(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 bool Live(HWND window) {
@@ -112,8 +109,11 @@ void ClearMessageBoxes() { desk().boxes.clear(); }
 void FailNextMove() { desk().failNextMove = true; }
 void RefuseMoves(int count) { desk().refusedMoves = count; }
 
-void ResetStrings();
-void ResetFiles();
+std::string Lower(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
 
 void Reset() {
   desk() = Desktop();
@@ -251,11 +251,6 @@ DWORD GetModuleFileNameA(HMODULE, LPSTR fileName, DWORD size) {
   std::memcpy(fileName, path.c_str(), path.size() + 1);
   return static_cast<DWORD>(path.size());
 }
-
-namespace sim {
-void RecordFileCall(const std::string& call, bool succeeded);
-void SetLastErrorCode(DWORD error);
-}  // namespace sim
 
 namespace {
 

@@ -66,8 +66,6 @@ int LiveStrings();
 // shell folders for SHGetFolderPathA; a folder without a path is one that cannot be had.
 void SetEnvironmentName(const std::string& name, const std::string& value);
 void SetShellFolder(int folder, const std::string& path);
-// Forgets both; part of Reset.
-void ResetShell();
 
 // Makes the next MoveFileExA fail with ERROR_DISK_FULL, as a failing disk would.
 void FailNextMove();

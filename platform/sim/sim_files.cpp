@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_internal.h"
 
 namespace {
 

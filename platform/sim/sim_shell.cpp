@@ -7,6 +7,9 @@
 #include <string>
 
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_internal.h"
+
+using sim::Lower;
 
 namespace {
 
@@ -18,12 +21,6 @@ struct Shell {
 Shell& shell() {
   static Shell s;
   return s;
-}
-
-std::string Lower(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 std::string Trim(const std::string& text) {

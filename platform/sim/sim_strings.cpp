@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_internal.h"
 
 namespace {
 
