@@ -15,12 +15,12 @@
 // dialog is open, or "/xstsong" gives no song meanwhile.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/round_figures.h"
 #include "songticker-host/plugin_exports.h"
 
 namespace {
@@ -84,16 +84,6 @@ bool CloseDialog(const char* title) {
     Sleep(10);
   }
   return false;
-}
-
-double Fastest(const std::vector<double>& values) {
-  return *std::min_element(values.begin(), values.end());
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 struct Figures {

@@ -14,12 +14,12 @@
 // when the player or the DLL cannot be had or "/xstsong" gives the wrong entry.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/round_figures.h"
 #include "songticker-host/plugin_exports.h"
 
 namespace {
@@ -138,18 +138,6 @@ struct Figure {
   int batch;                    // calls per round
   std::vector<double> perCall;  // microseconds, one per round
 };
-
-// Other work on the machine only ever adds time: the fastest round is the steadiest figure.
-double Fastest(const std::vector<double>& values) {
-  return *std::min_element(values.begin(), values.end());
-}
-
-// The middle round, printed beside the fastest to show how far the rounds spread.
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 int Fail(const char* text) {
   std::fprintf(stderr, "songticker-bench-xstsong: %s\n", text);
