@@ -8,8 +8,8 @@
 #include "plugin/display_name.h"
 #include "plugin/host_interface.h"
 #include "plugin/settings_file.h"
-#include "support/command_call.h"
-#include "support/plugin_fixture.h"
+#include "tests/unit/support/command_call.h"
+#include "tests/unit/support/plugin_fixture.h"
 
 namespace {
 

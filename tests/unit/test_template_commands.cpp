@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "plugin/host_interface.h"
-#include "support/command_call.h"
-#include "support/plugin_fixture.h"
+#include "tests/unit/support/command_call.h"
+#include "tests/unit/support/plugin_fixture.h"
 
 namespace {
 
