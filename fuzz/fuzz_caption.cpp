@@ -7,9 +7,9 @@
 // (position in ms, length in s, kHz, kbps) in decimal.
 #include <cstring>
 
+#include "fuzz/support/fuzz_support.h"
 #include "player/player_window.h"
 #include "plugin/plugin_state.h"
-#include "support/fuzz_support.h"
 #include "tests/support/fresh_plugin.h"
 #include "tests/support/reference_model.h"
 #include "tests/support/sentinel_block.h"

@@ -18,12 +18,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fuzz/support/command_checks.h"
+#include "fuzz/support/fuzz_support.h"
 #include "player/player_facts.h"
 #include "player/player_window.h"
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
-#include "support/command_checks.h"
-#include "support/fuzz_support.h"
 #include "tests/support/expected_texts.h"
 #include "tests/support/files.h"
 #include "tests/support/fresh_plugin.h"

@@ -6,9 +6,9 @@
 // whose first byte is 0xFF stands for a messenger that leaves the out-parameter untouched.
 #include <cstring>
 
+#include "fuzz/support/fuzz_support.h"
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
-#include "support/fuzz_support.h"
 #include "tests/support/fresh_plugin.h"
 #include "tests/support/sentinel_block.h"
 #include "tests/support/stand_ins.h"

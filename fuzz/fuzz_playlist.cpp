@@ -13,11 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/support/fuzz_support.h"
 #include "player/player_facts.h"
 #include "player/player_window.h"
 #include "player/playlist_lookup.h"
 #include "plugin/plugin_state.h"
-#include "support/fuzz_support.h"
 #include "tests/support/files.h"
 #include "tests/support/fresh_plugin.h"
 #include "tests/support/reference_model.h"

@@ -24,12 +24,12 @@
 #include <cstring>
 #include <sstream>
 
+#include "fuzz/support/command_checks.h"
+#include "fuzz/support/fuzz_support.h"
 #include "platform/sim/sim_desktop.h"
 #include "player/player_facts.h"
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
-#include "support/command_checks.h"
-#include "support/fuzz_support.h"
 #include "tests/support/files.h"
 #include "tests/support/fresh_plugin.h"
 #include "tests/support/stand_ins.h"

@@ -4,14 +4,17 @@
 //
 // Input: the file's bytes, whole.
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "fuzz/support/fuzz_support.h"
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
 #include "plugin/settings_file.h"
-#include "support/fuzz_support.h"
 #include "tests/support/expected_texts.h"
 #include "tests/support/files.h"
 #include "tests/support/fresh_plugin.h"
+#include "tests/support/pending_settings.h"
 #include "tests/support/reference_model.h"
 #include "tests/support/sentinel_block.h"
 #include "tests/support/text_helpers.h"
@@ -49,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Require(written == expectedBytes, "written: expected %s, got %s; file %s",
                 fixture::Show(expectedBytes).c_str(), fixture::Show(written).c_str(),
                 fixture::Show(file).c_str());
-  fuzz::Require(!fixture::FileExists(fixture::PendingSettingsPath()),
-                "the temporary file remains; file %s", fixture::Show(file).c_str());
+  std::vector<std::string> left = fixture::PendingSettingsFiles(fixture::ModuleDirectory());
+  fuzz::Require(left.empty(), "a temporary file remains: %s; file %s",
+                left.empty() ? "" : left[0].c_str(), fixture::Show(file).c_str());
 
   // The next start gives back what was written.
   std::memset(PluginState.advertTemplate, fixture::kSentinel, sizeof PluginState.advertTemplate);

@@ -7,9 +7,9 @@
 // by its first byte modulo 3, then the caption).
 #include <cstring>
 
+#include "fuzz/support/command_checks.h"
+#include "fuzz/support/fuzz_support.h"
 #include "plugin/plugin_state.h"
-#include "support/command_checks.h"
-#include "support/fuzz_support.h"
 #include "tests/support/fresh_plugin.h"
 #include "tests/support/stand_ins.h"
 #include "tests/support/text_helpers.h"

@@ -8,11 +8,11 @@
 // expansion beside the host's.
 #include <cstring>
 
+#include "fuzz/support/fuzz_support.h"
 #include "player/player_window.h"
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
 #include "songtext/song_template.h"
-#include "support/fuzz_support.h"
 #include "tests/support/fresh_plugin.h"
 #include "tests/support/reference_model.h"
 #include "tests/support/sentinel_block.h"

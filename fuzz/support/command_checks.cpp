@@ -1,4 +1,4 @@
-#include "support/command_checks.h"
+#include "fuzz/support/command_checks.h"
 
 #include <sys/stat.h>
 
@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fuzz/support/fuzz_support.h"
 #include "platform/sim/sim_desktop.h"
 #include "player/player_facts.h"
 #include "player/player_window.h"
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
-#include "support/fuzz_support.h"
 #include "tests/support/expected_texts.h"
 #include "tests/support/files.h"
 #include "tests/support/fresh_plugin.h"

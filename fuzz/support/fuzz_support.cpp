@@ -1,4 +1,4 @@
-#include "support/fuzz_support.h"
+#include "fuzz/support/fuzz_support.h"
 
 #include <cstdarg>
 #include <cstring>

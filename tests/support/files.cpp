@@ -1,7 +1,9 @@
 #include "tests/support/files.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "tests/support/setup_failure.h"
@@ -31,6 +33,23 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
 bool FileExists(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0;
+}
+
+std::vector<std::string> FilesIn(const std::string& directory) {
+  size_t slash = directory.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : directory.substr(0, slash + 1);
+  std::string prefix = slash == std::string::npos ? directory : directory.substr(slash + 1);
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return {"<folder " + folder + " cannot be read>"};
+  std::vector<std::string> paths;
+  while (const dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == ".." || name.compare(0, prefix.size(), prefix) != 0) continue;
+    paths.push_back(directory + name.substr(prefix.size()));
+  }
+  closedir(dir);
+  std::sort(paths.begin(), paths.end());
+  return paths;
 }
 
 }  // namespace fixture

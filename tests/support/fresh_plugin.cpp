@@ -50,12 +50,6 @@ const std::string& ScratchFolder() {
 std::string Scratch(const std::string& name) { return ScratchFolder() + "/" + name; }
 std::string ModuleDirectory() { return Scratch("plugins\\"); }
 std::string SettingsPath() { return ModuleDirectory() + "SongTicker.dat"; }
-std::string PendingSettingsPath(int attempt) {
-  char name[32];
-  std::snprintf(name, sizeof name, "ST%08X.t%02X", static_cast<unsigned>(GetCurrentProcessId()),
-                static_cast<unsigned>(attempt));
-  return ModuleDirectory() + name;
-}
 std::string InstallDirectory() { return Scratch("winamp"); }
 std::string PlaylistPath() { return InstallDirectory() + "\\winamp.m3u"; }
 

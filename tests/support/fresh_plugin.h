@@ -24,13 +24,9 @@ std::string Scratch(const std::string& name);
 // What the plug-in takes for its directory after StartPlugin: the scratch folder and
 // "plugins\" (a Linux file name may hold the backslash).
 std::string ModuleDirectory();
-// The settings file beside the plug-in, and the temporary names this process writes it
-// under first: "ST", the process id (GetCurrentProcessId) in eight hex digits, ".t" and the
-// attempt, 0 to kPendingSettingsAttempts - 1, in two; each name is tried when the ones
-// before it are taken.
+// The settings file beside the plug-in (pending_settings.h has the temporary names it is
+// written under first).
 std::string SettingsPath();
-const int kPendingSettingsAttempts = 16;
-std::string PendingSettingsPath(int attempt = 0);
 // The install directory a case registers for Winamp 2.x, and the playlist file the
 // plug-in reads there.
 std::string InstallDirectory();

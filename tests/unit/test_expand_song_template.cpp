@@ -4,7 +4,7 @@
 #include "player/player_window.h"
 #include "plugin/host_interface.h"
 #include "songtext/song_template.h"
-#include "support/plugin_fixture.h"
+#include "tests/unit/support/plugin_fixture.h"
 
 namespace {
 

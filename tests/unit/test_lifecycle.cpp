@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "plugin/display_name.h"
 #include "plugin/host_interface.h"
 #include "plugin/settings_file.h"
-#include "support/command_call.h"
-#include "support/plugin_fixture.h"
+#include "tests/unit/support/command_call.h"
+#include "tests/unit/support/plugin_fixture.h"
 
 namespace {
 
@@ -72,7 +73,8 @@ TEST_F(LifecycleTest, ModuleDirectoryLength) {
     EXPECT_EQ(fixture::ReadFileBytes(settings),
               c.fits ? Bytes("new\0nick\0", 9) : Bytes("old\0nick\0", 9))
         << what;
-    EXPECT_FALSE(fixture::FileExists(directory + "SongTicker.tmp")) << what;
+    EXPECT_EQ(fixture::PendingSettingsFiles(directory), std::vector<std::string>())
+        << what << ": temporary files left";
     std::remove(settings.c_str());
   }
 }
@@ -219,8 +221,11 @@ TEST_F(LifecycleTest, UninitializeWhereNothingCanBeWritten) {
     SCOPED_TRACE("a folder under every temporary name");
     StartPlugin();
     fixture::WriteFileBytes(SettingsPath(), old);
-    for (int attempt = 0; attempt < fixture::kPendingSettingsAttempts; ++attempt)
-      ASSERT_EQ(mkdir(fixture::PendingSettingsPath(attempt).c_str(), 0755), 0);
+    for (int attempt = 0; attempt < fixture::kPendingSettingsAttempts; ++attempt) {
+      std::string taken =
+          ModuleDirectory() + fixture::PendingSettingsName(GetCurrentProcessId(), attempt);
+      ASSERT_EQ(mkdir(taken.c_str(), 0755), 0) << taken;
+    }
     fixture::StoreText(PluginState.advertTemplate, sizeof PluginState.advertTemplate, "new advert");
     EXPECT_EQ(Uninitialize(), 0);
     EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), old) << "the old file is as it was";

@@ -8,11 +8,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
 #include "plugin/settings_file.h"
-#include "support/plugin_fixture.h"
+#include "tests/unit/support/plugin_fixture.h"
 #include "text/bounded_text.h"
 
 namespace {
@@ -91,7 +92,8 @@ TEST_F(ModulePathTest, CutPathNeverReachesTheParentFolder) {
   EXPECT_EQ(Uninitialize(), 0);
   EXPECT_EQ(fixture::ReadFileBytes(parentSettings), theirs);
   EXPECT_EQ(sim::FileCalls(), std::vector<std::string>()) << "nothing is tried";
-  EXPECT_FALSE(fixture::FileExists(Parent() + "SongTicker.tmp"));
+  EXPECT_EQ(fixture::PendingSettingsFiles(Parent()), std::vector<std::string>())
+      << "temporary files left in the parent folder";
 }
 
 // A long library name: the folder has room for the settings file, but the path did not

@@ -9,9 +9,9 @@
 
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
-#include "support/command_call.h"
-#include "support/message_sequence.h"
-#include "support/plugin_fixture.h"
+#include "tests/unit/support/command_call.h"
+#include "tests/unit/support/message_sequence.h"
+#include "tests/unit/support/plugin_fixture.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "plugin/host_interface.h"
-#include "support/message_sequence.h"
-#include "support/player_sequences.h"
-#include "support/plugin_fixture.h"
+#include "tests/unit/support/message_sequence.h"
+#include "tests/unit/support/player_sequences.h"
+#include "tests/unit/support/plugin_fixture.h"
 
 namespace {
 

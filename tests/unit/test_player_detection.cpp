@@ -4,9 +4,9 @@
 
 #include "player/player_facts.h"
 #include "player/player_window.h"
-#include "support/message_sequence.h"
-#include "support/player_sequences.h"
-#include "support/plugin_fixture.h"
+#include "tests/unit/support/message_sequence.h"
+#include "tests/unit/support/player_sequences.h"
+#include "tests/unit/support/plugin_fixture.h"
 
 namespace {
 

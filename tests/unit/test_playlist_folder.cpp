@@ -7,7 +7,7 @@
 #include "player/player_facts.h"
 #include "player/player_window.h"
 #include "player/playlist_lookup.h"
-#include "support/plugin_fixture.h"
+#include "tests/unit/support/plugin_fixture.h"
 
 namespace {
 

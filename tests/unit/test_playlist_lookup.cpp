@@ -16,11 +16,11 @@
 #include "player/playlist_lookup.h"
 #include "plugin/host_interface.h"
 #include "songtext/song_template.h"
-#include "support/command_call.h"
-#include "support/message_sequence.h"
-#include "support/player_sequences.h"
-#include "support/plugin_fixture.h"
 #include "tests/support/reference_model.h"
+#include "tests/unit/support/command_call.h"
+#include "tests/unit/support/message_sequence.h"
+#include "tests/unit/support/player_sequences.h"
+#include "tests/unit/support/plugin_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "plugin/host_interface.h"
-#include "support/plugin_fixture.h"
+#include "tests/unit/support/plugin_fixture.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include "player/player_facts.h"
 #include "plugin/host_interface.h"
-#include "support/command_call.h"
-#include "support/message_sequence.h"
-#include "support/player_sequences.h"
-#include "support/plugin_fixture.h"
+#include "tests/unit/support/command_call.h"
+#include "tests/unit/support/message_sequence.h"
+#include "tests/unit/support/player_sequences.h"
+#include "tests/unit/support/plugin_fixture.h"
 
 namespace {
 

@@ -2,9 +2,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "plugin/host_interface.h"
-#include "support/plugin_fixture.h"
+#include "tests/unit/support/plugin_fixture.h"
 
 namespace {
 
@@ -73,7 +74,8 @@ TEST_F(SettingsFileTest, WriteStoresBothTemplatesWithTerminators) {
     std::strcpy(PluginState.nickTemplate, c.nick);
     EXPECT_EQ(WriteSettings(), 0) << c.name;
     EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), c.bytes) << c.name;
-    EXPECT_FALSE(fixture::FileExists(ModuleDirectory() + "SongTicker.tmp")) << c.name;
+    EXPECT_EQ(fixture::PendingSettingsFiles(ModuleDirectory()), std::vector<std::string>())
+        << c.name << ": temporary files left";
   }
 }
 
@@ -102,34 +104,6 @@ TEST_F(SettingsFileTest, UnterminatedFileIsCutToTheField) {
   ReadSettings();
   EXPECT_EQ(std::string(PluginState.advertTemplate), std::string(4095, 'z'));
   EXPECT_EQ(PluginState.nickTemplate, kDefault);
-}
-
-// The new file replaces the old one only once it is complete.
-TEST_F(SettingsFileTest, FailedReplaceKeepsTheOldFile) {
-  const std::string old = Bytes("old\0file\0", 9);
-  fixture::WriteFileBytes(SettingsPath(), old);
-  std::strcpy(PluginState.advertTemplate, "new");
-  std::strcpy(PluginState.nickTemplate, "nick");
-  sim::FailNextMove();
-  EXPECT_EQ(WriteSettings(), -1);
-  EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), old);
-  EXPECT_FALSE(fixture::FileExists(ModuleDirectory() + "SongTicker.tmp"));
-}
-
-// A write whose last step fails leaves the old file whole and no temporary file; the next
-// write that succeeds stores the new templates.
-TEST_F(SettingsFileTest, SettingsWriteThatFailsHalfWay) {
-  StartPlugin();
-  const std::string old = Bytes("old advert\0old nick\0", 20);
-  fixture::WriteFileBytes(SettingsPath(), old);
-  fixture::StoreText(PluginState.advertTemplate, sizeof PluginState.advertTemplate, "new advert");
-  fixture::StoreText(PluginState.nickTemplate, sizeof PluginState.nickTemplate, "new nick");
-  sim::FailNextMove();  // the temporary file is made, putting it in place fails
-  EXPECT_EQ(WriteSettings(), -1);
-  EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), old) << "the old file keeps its bytes";
-  EXPECT_FALSE(fixture::FileExists(fixture::PendingSettingsPath())) << "no temporary file remains";
-  EXPECT_EQ(WriteSettings(), 0);
-  EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), Bytes("new advert\0new nick\0", 20));
 }
 
 TEST_F(SettingsFileTest, UnwritableFolderWritesNothingAndReportsZero) {

@@ -3,11 +3,11 @@
 // one's place. Whatever fails on the way, the old file stays whole, the temporary file is
 // gone and no handle stays open; the status is 0 when nothing could be created and -1 when
 // the data could not be stored.
-#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,25 +16,16 @@
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
 #include "plugin/settings_file.h"
-#include "support/command_call.h"
-#include "support/plugin_fixture.h"
+#include "tests/unit/support/command_call.h"
+#include "tests/unit/support/plugin_fixture.h"
 #include "text/bounded_text.h"
 
 namespace {
 
 const DWORD kProcessId = 0x00C0FFEE;
-const int kPendingAttempts = 16;
+const int kPendingAttempts = fixture::kPendingSettingsAttempts;
 
 using fixture::Bytes;
-
-// The temporary name of one attempt: "ST", the process id in eight hex digits, ".t" and
-// the attempt in two, as long as "SongTicker.dat".
-std::string PendingName(DWORD processId, int attempt) {
-  char name[32];
-  std::snprintf(name, sizeof name, "ST%08X.t%02X", static_cast<unsigned>(processId),
-                static_cast<unsigned>(attempt));
-  return name;
-}
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string out;
@@ -52,7 +43,7 @@ class SettingsWriteTest : public PluginTest {
   }
 
   std::string Pending(int attempt, DWORD processId = kProcessId) const {
-    return ModuleDirectory() + PendingName(processId, attempt);
+    return ModuleDirectory() + fixture::PendingSettingsName(processId, attempt);
   }
 
   void SetTemplates(const std::string& advert, const std::string& nick) {
@@ -60,26 +51,47 @@ class SettingsWriteTest : public PluginTest {
     CopyText(PluginState.nickTemplate, sizeof PluginState.nickTemplate, nick.c_str());
   }
 
-  // Names in the plug-in's folder other than the settings file and the given ones. The
-  // folder is the scratch folder and the "plugins\" prefix of its file names.
+  // Files and folders in the plug-in's folder other than the settings file and the given
+  // ones: whatever a write left there, under our temporary names or any other.
   std::vector<std::string> Leftovers(const std::vector<std::string>& expected = {}) const {
-    std::vector<std::string> names;
-    DIR* dir = opendir(ScratchFolder().c_str());
-    if (dir == nullptr) return {"<scratch folder unreadable>"};
-    const std::string prefix = "plugins\\";
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name.compare(0, prefix.size(), prefix) != 0) continue;
-      std::string path = ScratchFolder() + "/" + name;
-      if (path == SettingsPath()) continue;
-      bool known = false;
+    std::vector<std::string> paths;
+    for (const std::string& path : fixture::FilesIn(ModuleDirectory())) {
+      bool known = path == SettingsPath();
       for (const std::string& e : expected) known = known || e == path;
-      if (!known) names.push_back(name);
+      if (!known) paths.push_back(path);
     }
-    closedir(dir);
-    return names;
+    return paths;
   }
 };
+
+// The leftover check that the cases here and elsewhere rely on: it finds every name of the
+// temporary pattern in the plug-in's folder, in any case of letters as Windows compares
+// them, and no other name; a folder it cannot read is reported, never taken for empty.
+TEST_F(SettingsWriteTest, LeftoverCheckFindsTemporaryNamesOnly) {
+  EXPECT_EQ(fixture::PendingSettingsName(kProcessId), "ST00C0FFEE.t00");
+  EXPECT_EQ(fixture::PendingSettingsName(0xFFFFFFFCu, 15), "STFFFFFFFC.t0F");
+  struct Case {
+    const char* name;
+    bool pending;
+  } cases[] = {
+      {"ST00C0FFEE.t00", true},   {"STFFFFFFFC.t0F", true},  {"st00c0ffee.T0a", true},
+      {"SongTicker.tmp", false},  {"SongTicker.dat", false}, {"ST00C0FFEE.t0", false},
+      {"ST00C0FFEE.t000", false}, {"ST00C0FFGE.t00", false}, {"xST00C0FFEE.t00", false},
+  };
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    fixture::WriteFileBytes(ModuleDirectory() + c.name, "x");
+    if (c.pending) expected.push_back(ModuleDirectory() + c.name);
+  }
+  // Outside the plug-in's folder: a name of the scratch folder itself, one of another folder.
+  fixture::WriteFileBytes(Scratch("ST00C0FFEE.t01"), "x");
+  fixture::WriteFileBytes(Scratch("other\\ST00C0FFEE.t02"), "x");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(fixture::PendingSettingsFiles(ModuleDirectory()), expected);
+
+  std::vector<std::string> unreadable = fixture::PendingSettingsFiles(Scratch("none/plugins\\"));
+  EXPECT_EQ(unreadable.size(), 1u) << "a folder that is not there" << Joined(unreadable);
+}
 
 // What lands is this writer's whole file, written under its own name: a temporary file of
 // another writer (an older copy's "SongTicker.tmp", or another process's own name, in the
@@ -307,34 +319,46 @@ TEST_F(SettingsWriteTest, DataReachesTheDiskBeforeTheRename) {
 }
 
 // Every failure on the way: the old file whole, no temporary file, no open handle, and the
-// status of the failure.
+// status of the failure; the next write that succeeds stores the new templates. The failed
+// replace is also tried under the process's own id and after a start as the host makes it.
 TEST_F(SettingsWriteTest, EveryFailureKeepsTheOldFileAndCleansUp) {
   struct Case {
     const char* name;
     void (*arrange)();
     int status;
+    DWORD processId;  // what GetCurrentProcessId answers; 0, the process's own
+    bool hostStart;   // Initialize as the host calls it, before the old file is there
   } cases[] = {
-      {"a write fails (a full disk)", sim::FailNextWrite, -1},
-      {"the flush fails", sim::FailNextFlush, -1},
-      {"closing fails", sim::FailNextClose, -1},
-      {"putting it in place fails", sim::FailNextMove, -1},
+      {"a write fails (a full disk)", sim::FailNextWrite, -1, kProcessId, false},
+      {"the flush fails", sim::FailNextFlush, -1, kProcessId, false},
+      {"closing fails", sim::FailNextClose, -1, kProcessId, false},
+      {"putting it in place fails", sim::FailNextMove, -1, kProcessId, false},
+      {"putting it in place fails, under the process's own id", sim::FailNextMove, -1, 0, false},
+      {"putting it in place fails after a host's start", sim::FailNextMove, -1, 0, true},
   };
   const std::string old = Bytes("old advert\0old nick\0", 20);
   for (const Case& c : cases) {
+    // Each case in an empty folder, so that what one leaves shows in its own messages.
+    for (const std::string& path : fixture::FilesIn(ModuleDirectory())) std::remove(path.c_str());
+    sim::SetProcessId(c.processId);
+    if (c.hostStart) StartPlugin();
     fixture::WriteFileBytes(SettingsPath(), old);
     SetTemplates("new advert", "new nick");
     sim::ClearFileCalls();
     c.arrange();
     EXPECT_EQ(WriteSettings(), c.status) << c.name;
-    EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), old) << c.name;
+    EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), old) << c.name << ": the old file changed";
+    EXPECT_EQ(fixture::PendingSettingsFiles(ModuleDirectory()), std::vector<std::string>())
+        << c.name << ": temporary files left";
     EXPECT_EQ(Leftovers(), std::vector<std::string>())
         << c.name << ": calls made:" << Joined(sim::FileCalls());
     EXPECT_EQ(sim::OpenFileHandles(), 0) << c.name;
-    EXPECT_FALSE(fixture::FileExists(Pending(0))) << c.name;
+
+    EXPECT_EQ(WriteSettings(), 0) << c.name << ", the next write";
+    EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), Bytes("new advert\0new nick\0", 20))
+        << c.name << ", the next write";
+    EXPECT_EQ(Leftovers(), std::vector<std::string>()) << c.name << ", the next write";
   }
-  // The next write that succeeds stores the new templates.
-  EXPECT_EQ(WriteSettings(), 0);
-  EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), Bytes("new advert\0new nick\0", 20));
 }
 
 // Windows and Wine refuse to replace a file that another process has open at that moment
@@ -394,7 +418,7 @@ TEST_F(SettingsWriteTest, TemporaryNameFitsWhereTheSettingsNameFits) {
     EXPECT_EQ(WriteSettings(), 0) << length;
     std::vector<std::string> expected;
     if (length == 245) {
-      std::string own = directory + PendingName(kProcessId, 0);
+      std::string own = directory + fixture::PendingSettingsName(kProcessId);
       EXPECT_EQ(own.size(), 259u);
       expected = {
           "CreateFileA " + own,      "WriteFile " + own + " 6",

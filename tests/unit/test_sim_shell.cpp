@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/win32.h"
-#include "support/plugin_fixture.h"
 #include "tests/support/files.h"
+#include "tests/unit/support/plugin_fixture.h"
 
 namespace {
 

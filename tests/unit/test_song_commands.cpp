@@ -3,8 +3,8 @@
 #include <string>
 
 #include "plugin/host_interface.h"
-#include "support/command_call.h"
-#include "support/plugin_fixture.h"
+#include "tests/unit/support/command_call.h"
+#include "tests/unit/support/plugin_fixture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "plugin/host_interface.h"
-#include "support/command_call.h"
-#include "support/plugin_fixture.h"
+#include "tests/unit/support/command_call.h"
+#include "tests/unit/support/plugin_fixture.h"
 
 namespace {
 
@@ -149,7 +149,8 @@ TEST_F(TemplateCommandsTest, TemplateChangeOnDisk) {
   EXPECT_TRUE(sim::MessageBoxes().empty()) << "the failure is silent";
   EXPECT_STREQ(PluginState.nickTemplate, "np %title") << "the new template stays in memory";
   EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), written) << "the old file is whole";
-  EXPECT_FALSE(fixture::FileExists(fixture::PendingSettingsPath()));
+  EXPECT_EQ(fixture::PendingSettingsFiles(ModuleDirectory()), std::vector<std::string>())
+      << "temporary files left";
   // The stop writes both.
   EXPECT_EQ(Uninitialize(), 0);
   EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), SettingsFile("Now %title", "np %title"));

@@ -1,4 +1,4 @@
-#include "support/command_call.h"
+#include "tests/unit/support/command_call.h"
 
 #include <gtest/gtest.h>
 

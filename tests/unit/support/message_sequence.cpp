@@ -1,4 +1,4 @@
-#include "support/message_sequence.h"
+#include "tests/unit/support/message_sequence.h"
 
 #include <gtest/gtest.h>
 

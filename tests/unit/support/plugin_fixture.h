@@ -11,6 +11,7 @@
 #include "tests/support/expected_texts.h"
 #include "tests/support/files.h"
 #include "tests/support/fresh_plugin.h"
+#include "tests/support/pending_settings.h"
 #include "tests/support/sentinel_block.h"
 #include "tests/support/stand_ins.h"
 #include "tests/support/text_helpers.h"
