@@ -1,10 +1,11 @@
-// Simulated file handles over the real file system, with the answers Wine gives: a
-// CREATE_NEW of a name that exists (a file or a folder) fails, a handle is written at its
+// Simulated file handles and moves over the real file system, with the answers Wine gives:
+// a CREATE_NEW of a name that exists (a file or a folder) fails, a handle is written at its
 // position, and a failed call writes nothing. Every call is recorded for the tests.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +30,8 @@ struct Files {
   bool failNextWrite = false;
   bool failNextFlush = false;
   bool failNextClose = false;
+  bool failNextMove = false;
+  int refusedMoves = 0;
 };
 
 Files& files() {
@@ -56,6 +59,28 @@ bool Take(bool& flag) {
   return was;
 }
 
+BOOL Move(LPCSTR existing, LPCSTR replacement, DWORD flags) {
+  if (Take(files().failNextMove)) {
+    sim::SetLastErrorCode(ERROR_DISK_FULL);
+    return FALSE;
+  }
+  if (files().refusedMoves > 0) {
+    --files().refusedMoves;
+    sim::SetLastErrorCode(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
+    if (FILE* f = std::fopen(replacement, "rb")) {
+      std::fclose(f);
+      sim::SetLastErrorCode(ERROR_FILE_EXISTS);
+      return FALSE;
+    }
+  }
+  if (std::rename(existing, replacement) == 0) return TRUE;
+  sim::SetLastErrorCode(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+  return FALSE;
+}
+
 }  // namespace
 
 namespace sim {
@@ -71,6 +96,8 @@ void SetProcessId(DWORD id) { files().processId = id; }
 void FailNextWrite() { files().failNextWrite = true; }
 void FailNextFlush() { files().failNextFlush = true; }
 void FailNextClose() { files().failNextClose = true; }
+void FailNextMove() { files().failNextMove = true; }
+void RefuseMoves(int count) { files().refusedMoves = count; }
 int OpenFileHandles() { return static_cast<int>(files().open.size()); }
 const std::vector<std::string>& FileCalls() { return files().calls; }
 void ClearFileCalls() { files().calls.clear(); }
@@ -159,6 +186,12 @@ BOOL CloseHandle(HANDLE handle) {
   files().open.erase(handle);
   sim::RecordFileCall(call, closed);
   return closed ? TRUE : FALSE;
+}
+
+BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags) {
+  BOOL moved = Move(existing, replacement, flags);
+  sim::RecordFileCall(std::string("MoveFileExA ") + existing + " " + replacement, moved);
+  return moved;
 }
 
 // Removes a file; a folder of that name is not removed, and the call fails.

@@ -29,7 +29,6 @@ typedef void* LPVOID;
 typedef const void* LPCVOID;
 typedef void* HANDLE;
 typedef uint32_t REGSAM;
-typedef void* HANDLE;
 
 // UTF-16 text as the platform hands it over; 16 bits wide as on Windows.
 typedef char16_t WCHAR;
@@ -116,7 +115,6 @@ LSTATUS RegCloseKey(HKEY key);
 
 // Library and files.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
-BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags);
 DWORD GetCurrentProcessId();
 // The error of the last file call that failed (sim_files.cpp); a call that succeeds may
 // leave it as it was, as on Windows.
@@ -128,6 +126,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIB
 BOOL WriteFile(HANDLE file, LPCVOID data, DWORD count, LPDWORD written, LPOVERLAPPED overlapped);
 BOOL FlushFileBuffers(HANDLE file);
 BOOL CloseHandle(HANDLE object);
+BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags);
 BOOL DeleteFileA(LPCSTR name);
 
 // Profile files, environment names and shell folders.
