@@ -63,7 +63,8 @@ BSTR AllocString(const std::u16string& text);
 int LiveStrings();
 
 // Environment names for ExpandEnvironmentStringsA (names in any case) and the paths of
-// shell folders for SHGetFolderPathA; a folder without a path is one that cannot be had.
+// shell folders for SHGetFolderPathA; a folder without a path is one that cannot be had,
+// one with a path is there for GetFileAttributesA.
 void SetEnvironmentName(const std::string& name, const std::string& value);
 void SetShellFolder(int folder, const std::string& path);
 

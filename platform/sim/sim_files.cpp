@@ -2,6 +2,7 @@
 // a CREATE_NEW of a name that exists (a file or a folder) fails, a handle is written at its
 // position, and a failed call writes nothing. Every call is recorded for the tests.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -200,4 +201,11 @@ BOOL DeleteFileA(LPCSTR name) {
   if (!deleted) files().lastError = errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
   sim::RecordFileCall(std::string("DeleteFileA ") + (name ? name : ""), deleted);
   return deleted ? TRUE : FALSE;
+}
+
+BOOL CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES) {
+  if (name != nullptr && mkdir(name, 0755) == 0) return TRUE;
+  files().lastError =
+      name != nullptr && errno == EEXIST ? ERROR_ALREADY_EXISTS : ERROR_PATH_NOT_FOUND;
+  return FALSE;
 }
