@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/bench_flags.h"
+#include "bench/line_count.h"
 #include "bench/playlist_files.h"
 #include "platform/sim/sim_desktop.h"
 #include "player/player_facts.h"
@@ -21,11 +22,6 @@
 namespace {
 
 const unsigned long kDefaultSizes[] = {1000, 10000, 100000, 1000000};
-
-// The baseline reads as the search does: opened in binary, stdio's own buffer off, the
-// file streamed through one fixed 64 KiB block.
-const char kPlaylistOpenMode[] = "rb";
-const size_t kReadBufferBytes = 64 * 1024;
 
 BenchFlags flags;
 
@@ -48,27 +44,6 @@ long FileBytes(const std::string& path) {
   long bytes = std::ftell(file);
   std::fclose(file);
   return bytes;
-}
-
-// Line feeds in the file, read as the search reads it; -1 when it does not open.
-long CountLines(const char* path) {
-  static char buffer[kReadBufferBytes];
-  FILE* file = std::fopen(path, kPlaylistOpenMode);
-  if (file == nullptr) return -1;
-  std::setvbuf(file, nullptr, _IONBF, 0);
-  long lines = 0;
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    const char* p = buffer;
-    const char* end = buffer + got;
-    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) !=
-           nullptr) {
-      ++lines;
-      ++p;
-    }
-  }
-  std::fclose(file);
-  return lines;
 }
 
 void Describe(benchmark::State& state, const std::string& path, unsigned long entries) {

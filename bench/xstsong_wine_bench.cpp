@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/line_count.h"
 #include "bench/round_figures.h"
 #include "songticker-host/plugin_exports.h"
 
@@ -29,14 +30,9 @@ const char kTemplate[] =
     "np: %songname (%elapsed of %length) %khz kHz %kbit kbps [%basename] %fsize MiB";
 const UINT kQueryTimeoutMs = 1000;
 const UINT kPlaylistQueryTimeoutMs = 10000;
-// The playlist is read as the plug-in reads it: opened in binary, stdio's own buffer off,
-// streamed through one fixed 64 KiB block.
-const char kPlaylistOpenMode[] = "rb";
-const size_t kReadBufferBytes = 64 * 1024;
 
 // The host's result buffer, as large as the host's.
 char result[4096];
-char readBuffer[kReadBufferBytes];
 
 HWND player;
 std::string playlistPath;
@@ -73,25 +69,7 @@ void AskFiveQueries() {
 
 long lineCount;
 
-void ReadPlaylist() {
-  FILE* file = std::fopen(playlistPath.c_str(), kPlaylistOpenMode);
-  lineCount = -1;
-  if (file == nullptr) return;
-  std::setvbuf(file, nullptr, _IONBF, 0);
-  long lines = 0;
-  size_t got;
-  while ((got = std::fread(readBuffer, 1, sizeof readBuffer, file)) > 0) {
-    const char* p = readBuffer;
-    const char* end = readBuffer + got;
-    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) !=
-           nullptr) {
-      ++lines;
-      ++p;
-    }
-  }
-  std::fclose(file);
-  lineCount = lines;
-}
+void ReadPlaylist() { lineCount = CountLines(playlistPath.c_str()); }
 
 bool ReadInstallDirectory(std::string& directory) {
   HKEY key;

@@ -1,7 +1,5 @@
-// Simulated windows, registry, module path, message boxes and file moves.
+// Simulated windows, registry, module path and message boxes.
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -36,8 +34,6 @@ struct Desktop {
   std::vector<sim::MessageBoxRecord> boxes;
   HWND foreground = nullptr;
   HWND active = nullptr;
-  bool failNextMove = false;
-  int refusedMoves = 0;
 };
 
 Desktop& desk() {
@@ -101,13 +97,12 @@ void SetRegistryString(const std::string& subKey, const std::string& valueName,
 
 void DeleteRegistryKey(const std::string& subKey) { desk().registry.erase(Lower(subKey)); }
 
+int OpenRegistryKeys() { return static_cast<int>(desk().openKeys.size()); }
+
 void SetModulePath(const std::string& path) { desk().modulePath = path; }
 
 const std::vector<MessageBoxRecord>& MessageBoxes() { return desk().boxes; }
 void ClearMessageBoxes() { desk().boxes.clear(); }
-
-void FailNextMove() { desk().failNextMove = true; }
-void RefuseMoves(int count) { desk().refusedMoves = count; }
 
 std::string Lower(const std::string& text) {
   std::string out = text;
@@ -251,40 +246,3 @@ DWORD GetModuleFileNameA(HMODULE, LPSTR fileName, DWORD size) {
   std::memcpy(fileName, path.c_str(), path.size() + 1);
   return static_cast<DWORD>(path.size());
 }
-
-namespace {
-
-BOOL MoveFile(LPCSTR existing, LPCSTR replacement, DWORD flags) {
-  if (desk().failNextMove) {
-    desk().failNextMove = false;
-    sim::SetLastErrorCode(ERROR_DISK_FULL);
-    return FALSE;
-  }
-  if (desk().refusedMoves > 0) {
-    --desk().refusedMoves;
-    sim::SetLastErrorCode(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
-  if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
-    if (FILE* f = std::fopen(replacement, "rb")) {
-      std::fclose(f);
-      sim::SetLastErrorCode(ERROR_FILE_EXISTS);
-      return FALSE;
-    }
-  }
-  if (std::rename(existing, replacement) == 0) return TRUE;
-  sim::SetLastErrorCode(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
-  return FALSE;
-}
-
-}  // namespace
-
-BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags) {
-  BOOL moved = MoveFile(existing, replacement, flags);
-  sim::RecordFileCall(std::string("MoveFileExA ") + existing + " " + replacement, moved);
-  return moved;
-}
-
-namespace sim {
-int OpenRegistryKeys() { return static_cast<int>(desk().openKeys.size()); }
-}  // namespace sim

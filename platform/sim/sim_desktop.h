@@ -63,18 +63,10 @@ BSTR AllocString(const std::u16string& text);
 int LiveStrings();
 
 // Environment names for ExpandEnvironmentStringsA (names in any case) and the paths of
-// shell folders for SHGetFolderPathA; a folder without a path is one that cannot be had.
+// shell folders for SHGetFolderPathA; a folder without a path is one that cannot be had,
+// one with a path is there for GetFileAttributesA.
 void SetEnvironmentName(const std::string& name, const std::string& value);
 void SetShellFolder(int folder, const std::string& path);
-
-// Makes the next MoveFileExA fail with ERROR_DISK_FULL, as a failing disk would.
-void FailNextMove();
-// Makes the next count MoveFileExA calls fail with ERROR_ACCESS_DENIED, as Windows and Wine
-// refuse to replace a file that another process has open at that moment (a second writer
-// checking the same name, a messenger window reading its settings at its start).
-void RefuseMoves(int count);
-// Sleep records nothing and returns at once; this is how often it was called.
-int Sleeps();
 
 // Files (sim_files.cpp). GetCurrentProcessId answers id; 0, the default, gives the real
 // process's id, so that processes forked by a test each have their own.
@@ -84,6 +76,14 @@ void SetProcessId(DWORD id);
 void FailNextWrite();
 void FailNextFlush();
 void FailNextClose();
+// Makes the next MoveFileExA fail with ERROR_DISK_FULL, as a failing disk would.
+void FailNextMove();
+// Makes the next count MoveFileExA calls fail with ERROR_ACCESS_DENIED, as Windows and Wine
+// refuse to replace a file that another process has open at that moment (a second writer
+// checking the same name, a messenger window reading its settings at its start).
+void RefuseMoves(int count);
+// Sleep records nothing and returns at once; this is how often it was called.
+int Sleeps();
 // Handles from CreateFileA not yet closed.
 int OpenFileHandles();
 // Every file call in order, one line each: "CreateFileA PATH", "WriteFile PATH 12",

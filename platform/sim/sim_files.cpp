@@ -1,10 +1,12 @@
-// Simulated file handles over the real file system, with the answers Wine gives: a
-// CREATE_NEW of a name that exists (a file or a folder) fails, a handle is written at its
+// Simulated file handles and moves over the real file system, with the answers Wine gives:
+// a CREATE_NEW of a name that exists (a file or a folder) fails, a handle is written at its
 // position, and a failed call writes nothing. Every call is recorded for the tests.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +31,8 @@ struct Files {
   bool failNextWrite = false;
   bool failNextFlush = false;
   bool failNextClose = false;
+  bool failNextMove = false;
+  int refusedMoves = 0;
 };
 
 Files& files() {
@@ -56,6 +60,28 @@ bool Take(bool& flag) {
   return was;
 }
 
+BOOL Move(LPCSTR existing, LPCSTR replacement, DWORD flags) {
+  if (Take(files().failNextMove)) {
+    sim::SetLastErrorCode(ERROR_DISK_FULL);
+    return FALSE;
+  }
+  if (files().refusedMoves > 0) {
+    --files().refusedMoves;
+    sim::SetLastErrorCode(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
+    if (FILE* f = std::fopen(replacement, "rb")) {
+      std::fclose(f);
+      sim::SetLastErrorCode(ERROR_FILE_EXISTS);
+      return FALSE;
+    }
+  }
+  if (std::rename(existing, replacement) == 0) return TRUE;
+  sim::SetLastErrorCode(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+  return FALSE;
+}
+
 }  // namespace
 
 namespace sim {
@@ -71,6 +97,8 @@ void SetProcessId(DWORD id) { files().processId = id; }
 void FailNextWrite() { files().failNextWrite = true; }
 void FailNextFlush() { files().failNextFlush = true; }
 void FailNextClose() { files().failNextClose = true; }
+void FailNextMove() { files().failNextMove = true; }
+void RefuseMoves(int count) { files().refusedMoves = count; }
 int OpenFileHandles() { return static_cast<int>(files().open.size()); }
 const std::vector<std::string>& FileCalls() { return files().calls; }
 void ClearFileCalls() { files().calls.clear(); }
@@ -161,10 +189,23 @@ BOOL CloseHandle(HANDLE handle) {
   return closed ? TRUE : FALSE;
 }
 
+BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags) {
+  BOOL moved = Move(existing, replacement, flags);
+  sim::RecordFileCall(std::string("MoveFileExA ") + existing + " " + replacement, moved);
+  return moved;
+}
+
 // Removes a file; a folder of that name is not removed, and the call fails.
 BOOL DeleteFileA(LPCSTR name) {
   bool deleted = name != nullptr && unlink(name) == 0;
   if (!deleted) files().lastError = errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
   sim::RecordFileCall(std::string("DeleteFileA ") + (name ? name : ""), deleted);
   return deleted ? TRUE : FALSE;
+}
+
+BOOL CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES) {
+  if (name != nullptr && mkdir(name, 0755) == 0) return TRUE;
+  files().lastError =
+      name != nullptr && errno == EEXIST ? ERROR_ALREADY_EXISTS : ERROR_PATH_NOT_FOUND;
+  return FALSE;
 }

@@ -1,6 +1,9 @@
 // Profile files, environment names and shell folders, answered as Windows answers them on
 // the points the plug-in relies on: sizes, truncation and what a missing entry gives.
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -136,6 +139,15 @@ DWORD ExpandEnvironmentStringsA(LPCSTR source, LPSTR destination, DWORD size) {
   return needed;
 }
 
+BOOL SetEnvironmentVariableA(LPCSTR name, LPCSTR value) {
+  if (name == nullptr || name[0] == '\0') return FALSE;
+  if (value == nullptr)
+    shell().environment.erase(Lower(name));
+  else
+    shell().environment[Lower(name)] = value;
+  return TRUE;
+}
+
 HRESULT SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, LPSTR path) {
   if (path == nullptr) return E_INVALIDARG;
   auto found = shell().folders.find(folder & 0xFF);  // the high bits are flags
@@ -145,4 +157,16 @@ HRESULT SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, LPSTR path) {
   }
   std::memcpy(path, found->second.c_str(), found->second.size() + 1);
   return S_OK;
+}
+
+DWORD GetFileAttributesA(LPCSTR name) {
+  if (name == nullptr) return INVALID_FILE_ATTRIBUTES;
+  for (const auto& folder : shell().folders)
+    if (Lower(folder.second) == Lower(name)) return FILE_ATTRIBUTE_DIRECTORY;
+  struct stat status;
+  if (stat(name, &status) != 0) {
+    sim::SetLastErrorCode(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  return S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
 }

@@ -1,4 +1,5 @@
-// OLE automation strings and the ANSI code page (Windows-1252, as the tests pin it).
+// OLE automation strings, the ANSI code page (Windows-1252, as the tests pin it) and
+// case-blind comparison.
 #include <cstdlib>
 #include <cstring>
 
@@ -79,4 +80,8 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWCH wide, int wideCount, 
     multi[i] = b < 0 ? fallback : static_cast<char>(b);
   }
   return count;
+}
+
+int lstrcmpiA(LPCSTR first, LPCSTR second) {
+  return sim::Lower(first ? first : "").compare(sim::Lower(second ? second : ""));
 }

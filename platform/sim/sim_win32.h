@@ -1,7 +1,7 @@
 // Stand-in for the Win32 calls the plug-in makes, for the native build. Only the types,
-// constants and functions the plug-in uses are declared, with the sizes and return values
-// the real calls give on the points the plug-in relies on. Tests drive the simulated
-// desktop through sim_desktop.h.
+// constants and functions the plug-in and the probe's cases (tools/win32-probe/probe_cases.h)
+// use are declared, with the sizes and return values the real calls give on the points the
+// plug-in relies on. Tests drive the simulated desktop through sim_desktop.h.
 #pragma once
 
 #include <cstddef>
@@ -29,7 +29,6 @@ typedef void* LPVOID;
 typedef const void* LPCVOID;
 typedef void* HANDLE;
 typedef uint32_t REGSAM;
-typedef void* HANDLE;
 
 // UTF-16 text as the platform hands it over; 16 bits wide as on Windows.
 typedef char16_t WCHAR;
@@ -73,6 +72,7 @@ typedef SimOverlapped* LPOVERLAPPED;
 #define ERROR_SHARING_VIOLATION 32L
 #define ERROR_FILE_EXISTS 80L
 #define ERROR_DISK_FULL 112L
+#define ERROR_ALREADY_EXISTS 183L
 #define MB_OK 0x00000000L
 #define IDOK 1
 #define CP_ACP 0
@@ -82,6 +82,8 @@ typedef SimOverlapped* LPOVERLAPPED;
 #define GENERIC_WRITE 0x40000000u
 #define CREATE_NEW 1
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010
+#define INVALID_FILE_ATTRIBUTES (static_cast<DWORD>(-1))
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
 #define DLL_PROCESS_DETACH 0
 #define DLL_PROCESS_ATTACH 1
@@ -90,7 +92,14 @@ typedef SimOverlapped* LPOVERLAPPED;
 #define MAX_PATH 260
 #define S_OK 0L
 #define E_INVALIDARG (static_cast<HRESULT>(0x80070057u))
+#define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
+#define CSIDL_PERSONAL 0x0005
 #define CSIDL_APPDATA 0x001a
+#define CSIDL_LOCAL_APPDATA 0x001c
+#define CSIDL_COMMON_APPDATA 0x0023
+#define CSIDL_WINDOWS 0x0024
+#define CSIDL_PROGRAM_FILES 0x0026
+#define CSIDL_FLAG_CREATE 0x8000
 
 #define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x80000001u)))
 
@@ -116,7 +125,6 @@ LSTATUS RegCloseKey(HKEY key);
 
 // Library and files.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
-BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags);
 DWORD GetCurrentProcessId();
 // The error of the last file call that failed (sim_files.cpp); a call that succeeds may
 // leave it as it was, as on Windows.
@@ -128,15 +136,26 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIB
 BOOL WriteFile(HANDLE file, LPCVOID data, DWORD count, LPDWORD written, LPOVERLAPPED overlapped);
 BOOL FlushFileBuffers(HANDLE file);
 BOOL CloseHandle(HANDLE object);
+BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags);
 BOOL DeleteFileA(LPCSTR name);
+// A folder of the real file system; fails with ERROR_ALREADY_EXISTS for a name that is taken.
+BOOL CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security);
 
 // Profile files, environment names and shell folders.
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer,
                                DWORD size, LPCSTR fileName);
 DWORD ExpandEnvironmentStringsA(LPCSTR source, LPSTR destination, DWORD size);
+// Sets the name for ExpandEnvironmentStringsA; a null value removes it.
+BOOL SetEnvironmentVariableA(LPCSTR name, LPCSTR value);
 HRESULT SHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, LPSTR path);
+// A shell folder that has a path is a folder (the simulated desktop has them); any other
+// name is looked up in the real file system.
+DWORD GetFileAttributesA(LPCSTR name);
 
 // OLE automation strings and code pages.
 void SysFreeString(BSTR text);
+// 0 for texts equal in any case; otherwise the sign of the first difference of the
+// lower-case bytes (Windows orders by its word sort, which no caller here relies on).
+int lstrcmpiA(LPCSTR first, LPCSTR second);
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWCH wide, int wideCount, LPSTR multi,
                         int multiSize, LPCCH defaultChar, LPBOOL usedDefault);
