@@ -1,0 +1,105 @@
+// Winamp's scrolled caption turned back into the caption it scrolls. For any caption the
+// result is what a reference that builds the frames finds, nothing past the caption's NUL
+// is read or written, and a text changes only by getting shorter. For a caption without
+// '*' (so that no piece of it can be taken for the separator), every frame of its scroll
+// gives the caption back.
+//
+// Input: NUL-separated parts: the caption, then a frame position p in decimal (taken modulo
+// the length of the caption without its '*').
+#include <cstring>
+#include <string>
+
+#include "player/scrolled_caption.h"
+#include "support/fuzz_support.h"
+#include "tests/support/sentinel_block.h"
+#include "tests/support/text_helpers.h"
+
+namespace {
+
+const std::string kSeparator = " *** ";
+const char* const kFrameBStarts[] = {" *** ", "*** ", "** "};
+
+// The reference: the text that caption is a frame of, found by building each frame a
+// candidate would give and comparing it whole. Frame B first; then frame A, the shortest
+// candidate first. False when caption is no frame.
+bool ReferenceUnscroll(const std::string& caption, std::string& unscrolled) {
+  size_t n = caption.size();
+  for (const char* start : kFrameBStarts) {
+    size_t startLength = std::strlen(start);
+    if (n <= startLength + kSeparator.size()) continue;
+    std::string inner = caption.substr(startLength, n - startLength - kSeparator.size());
+    if (start + inner + kSeparator == caption) {
+      unscrolled = inner;
+      return true;
+    }
+  }
+  // Frame A of a text of m characters at p is (m - p) + 5 + m long, with p from 0 to m - 1:
+  // from m + 6 to 2 * m + 5 characters.
+  for (size_t m = 1; m + kSeparator.size() + 1 <= n; ++m) {
+    if (2 * m + kSeparator.size() < n) continue;
+    if (caption.compare(n - m - kSeparator.size(), kSeparator.size(), kSeparator) != 0) continue;
+    std::string candidate = caption.substr(n - m);
+    size_t p = 2 * m + kSeparator.size() - n;
+    if (candidate.substr(p) + kSeparator + candidate == caption) {
+      unscrolled = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+struct Unscrolled {
+  bool changed;
+  std::string text;
+};
+
+// UnscrollCaption on text in a heap block of exactly its size with the NUL, so that
+// AddressSanitizer reports a byte read or written past the terminator.
+Unscrolled Unscroll(const std::string& text) {
+  fixture::SentinelBlock block(text.size() + 1);
+  std::memcpy(block.data(), text.c_str(), text.size() + 1);
+  bool changed = UnscrollCaption(block.data());
+  fuzz::Require(block.Terminated(), "no NUL left in the caption %s", fixture::Show(text).c_str());
+  return {changed, block.Text()};
+}
+
+void RequireReference(const std::string& caption) {
+  Unscrolled result = Unscroll(caption);
+  std::string expected = caption;
+  bool frame = ReferenceUnscroll(caption, expected);
+  fuzz::Require(result.changed == frame && result.text == expected,
+                "caption %s: expected %s %s, got %s %s", fixture::Show(caption).c_str(),
+                frame ? "a frame of" : "unchanged", fixture::Show(expected).c_str(),
+                result.changed ? "a frame of" : "unchanged", fixture::Show(result.text).c_str());
+  fuzz::Require(result.changed == (result.text.size() < caption.size()),
+                "caption %s: changed %d but %zu characters became %zu",
+                fixture::Show(caption).c_str(), result.changed, caption.size(), result.text.size());
+}
+
+void RequireFrameGives(const std::string& frame, const std::string& caption) {
+  Unscrolled result = Unscroll(frame);
+  fuzz::Require(result.text == caption && result.changed == (frame != caption),
+                "frame %s of %s gave %s (changed %d)", fixture::Show(frame).c_str(),
+                fixture::Show(caption).c_str(), fixture::Show(result.text).c_str(), result.changed);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<std::string> parts = fuzz::SplitParts(data, size, 2);
+  const std::string& caption = parts[0];
+  RequireReference(caption);
+
+  std::string plain;
+  for (char c : caption) {
+    if (c != '*') plain += c;
+  }
+  if (plain.empty()) return 0;
+  size_t chosen = static_cast<uint32_t>(fuzz::ParseNumber(parts[1])) % plain.size();
+  for (size_t p : {size_t{0}, plain.size() - 1, chosen}) {
+    RequireFrameGives(plain.substr(p) + kSeparator + plain, plain);
+  }
+  for (const char* start : kFrameBStarts) RequireFrameGives(start + plain + kSeparator, plain);
+  RequireFrameGives(plain, plain);
+  return 0;
+}
