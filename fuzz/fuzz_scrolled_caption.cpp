@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/support/fuzz_support.h"
 #include "player/scrolled_caption.h"
-#include "support/fuzz_support.h"
 #include "tests/support/sentinel_block.h"
 #include "tests/support/text_helpers.h"
 

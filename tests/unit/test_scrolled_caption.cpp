@@ -4,7 +4,7 @@
 
 #include "player/player_window.h"
 #include "player/scrolled_caption.h"
-#include "support/plugin_fixture.h"
+#include "tests/unit/support/plugin_fixture.h"
 
 namespace {
 
