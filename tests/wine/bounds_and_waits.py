@@ -3,12 +3,11 @@ whole, longer ones are cut. A player that stops answering: every command returns
 bounded wait and the host goes on. Winamp 5.x's Open file and Open url dialogs: the two
 commands that open them do not wait at all."""
 
-import os
 import time
 
-from harness import ADVERT, InteractiveHost, results
-from scene import (AD_TEMPLATE, ALPHA, BETA, D, DLL, NICK_TEMPLATE, Song, advert, fields, host,
-                   player, send, settings_bytes, write_settings)
+from harness import ADVERT, InteractiveHost, results, touch
+from scene import (AD_TEMPLATE, ALPHA, BETA, DLL, NICK_TEMPLATE, Song, advert, fields, flag_file,
+                   host, player, send, settings_bytes, write_settings)
 
 
 # The plug-in's longest waits for a player's answer: a status query or a Winamp 2.x transport
@@ -45,13 +44,10 @@ def group_hung_player(R):
     """A player that stops answering costs a command a bounded wait, never the host: its
     answers count as 0 and the caption is still read."""
     write_settings(AD_TEMPLATE, NICK_TEMPLATE)
-    flag = D.unix("hang.flag")
-    if os.path.exists(flag):
-        os.remove(flag)
-    with player("winamp3", name="hung", args=["--hang-file", D.win("hang.flag")]) as p:
+    flag, flag_win = flag_file("hang.flag")
+    with player("winamp3", name="hung", args=["--hang-file", flag_win]) as p:
         before = host(["(!XSONG%title %length %kbit)"])
-        with open(flag, "w"):
-            pass
+        touch(flag)
         hung = p.wait_for_log("hang: not answering", 5)
         after = host(["(!XSONG%title %length %kbit)", "/xstnext", "/xstsong"])
     R.check("hung: answering before", [send("First Song 4:05 128")], results(before))
@@ -68,9 +64,7 @@ def group_hung_commands(R):
     nothing more during that command), its answers count as 0, each command gives the player
     a fresh chance, and the host's next commands work."""
     write_settings(AD_TEMPLATE, NICK_TEMPLATE)
-    flag = D.unix("hang-winamp2.flag")
-    if os.path.exists(flag):
-        os.remove(flag)
+    flag, flag_win = flag_file("hang-winamp2.flag")
     zero = dict(fields("winamp2", ALPHA), elapsed="0:00", length="0:00", khz="0", kbit="0")
     # Query 120 goes unanswered: the index counts as 0, and the playlist is the one the
     # player wrote while it still answered.
@@ -84,7 +78,7 @@ def group_hung_commands(R):
         ("/xstsong", send(advert(zero)), PLAYLIST_WAIT_S),  # asked again, again bounded
     ]
     with player("winamp2", index=1, name="hung-winamp2",
-                args=["--hang-file", D.win("hang-winamp2.flag")]) as p:
+                args=["--hang-file", flag_win]) as p:
         h = InteractiveHost(DLL)
         try:
             R.check("hung winamp2: answering before", [send(BETA.title + " 3:05 128")],
@@ -92,8 +86,7 @@ def group_hung_commands(R):
             # It now writes entry 0 first, as the index it will not answer counts as 0.
             R.check("hung winamp2: back to the first entry", ["none: unchanged"],
                     h.send("/xstprev"))
-            with open(flag, "w"):
-                pass
+            touch(flag)
             R.check("hung winamp2: the player stopped answering", True,
                     p.wait_for_log("hang: not answering", 5))
             for line, expected, wait in rows:
@@ -121,12 +114,10 @@ def group_dialogs(R):
     id), sent), so the command comes back while the dialog is open and the chat goes on;
     the other transport commands still wait for the player."""
     write_settings(AD_TEMPLATE, NICK_TEMPLATE)
-    stop = D.unix("dialog.stop")
-    if os.path.exists(stop):
-        os.remove(stop)
+    stop, stop_win = flag_file("dialog.stop")
     song = send(advert(fields("winamp5", ALPHA)))
     with player("winamp5", name="dialogs",
-                args=["--dialog-ms", "120000", "--dialog-stop-file", D.win("dialog.stop")]) as p:
+                args=["--dialog-ms", "120000", "--dialog-stop-file", stop_win]) as p:
         h = InteractiveHost(DLL)
         try:
             for number, (word, action, command) in enumerate((
@@ -151,8 +142,7 @@ def group_dialogs(R):
                         ["WM_COMMAND wParam=%d lParam=%d via=notify" % (command, command)],
                         [l for l in p.segments(via=True).get(mark, [])
                          if l.startswith("WM_COMMAND")])
-                with open(stop, "w"):
-                    pass
+                touch(stop)
                 R.check(case + ": the dialog closed by its stop file", True,
                         p.wait_for_log("dialog: %s closed by=stop-file" % action, 10))
             # "/xstnext" waits for the player: the song right after it is the next one.

@@ -66,6 +66,16 @@ def group_catalogue(R):
     R.check("catalogue: printed rows", want_printed, printed)
 
 
+# Lines whose answer no player changes: a help box for "/xlconfig" and for either setter
+# without its text, and a word that only begins like one of the plug-in's.
+HELP_ROWS = [
+    ("/xlconfig", "none: empty", [CONFIG_BOX]),
+    ("/xstsetsong", "none: empty", [SONG_HELP_BOX]),
+    ("/xstsetnick", "none: empty", [NICK_HELP_BOX]),
+    ("/xstsongs", "unhandled: /xstsongs"),
+]
+
+
 def group_no_player(R):
     """Every command word and the song tag with no player running."""
     write_settings(AD_TEMPLATE, NICK_TEMPLATE)
@@ -82,10 +92,7 @@ def group_no_player(R):
         ("/xstoldnick", "nick: Me"),
         ("/xstad", send(ADVERT)),
         ("/XSTAD", send(ADVERT)),
-        ("/xlconfig", "none: empty", [CONFIG_BOX]),
-        ("/xstsetsong", "none: empty", [SONG_HELP_BOX]),
-        ("/xstsetnick", "none: empty", [NICK_HELP_BOX]),
-        ("/xstsongs", "unhandled: /xstsongs"),
+    ] + HELP_ROWS + [
         ("/", "unhandled: /"),
         ("/hello there", "unhandled: /hello there"),
         ("just chatting", send("just chatting")),
@@ -171,11 +178,7 @@ def group_player(R, kind):
         ("/xstoldnick", "nick: Me"),
         ("/xstsendsong", "dropfile: " + (ALPHA if kind in WINAMP_CLASS else GAMMA).path),
         ("/xstad", send(ADVERT)),
-        ("/xlconfig", "none: empty", [CONFIG_BOX]),
-        ("/xstsetsong", "none: empty", [SONG_HELP_BOX]),
-        ("/xstsetnick", "none: empty", [NICK_HELP_BOX]),
-        ("/xstsongs", "unhandled: /xstsongs"),
-    ]
+    ] + HELP_ROWS
     # What the player is asked: a song asks the status queries (Winamp 2.x: after query 120
     # of the playlist step); the file search asks query 120 alone, whatever the player;
     # the commands that need no player send it nothing.

@@ -172,6 +172,12 @@ class Drive:
         return self.unix(*parts), self.win(*parts, "SongTicker.dll")
 
 
+def touch(path):
+    """An empty file at path: the sign a fakeplayer waits for (--hang-file and the like)."""
+    with open(path, "wb"):
+        pass
+
+
 def read_bytes(path):
     """A file's bytes; None when there is none."""
     try:

@@ -5,6 +5,7 @@ with the steps every group takes: start a player, run a host, compare its outcom
 Importing it lays the test's folder on the prefix's C: drive anew, so it is imported inside
 the Wine session (harness.enter_wine_session)."""
 
+import os
 import shutil
 
 import harness
@@ -64,6 +65,15 @@ def lay_out():
     shutil.rmtree(harness.unix_path(appdata_winamp()), ignore_errors=True)
     for song in PLAYLIST:
         song.make()
+
+
+def flag_file(name):
+    """A file of the test's folder that a fakeplayer waits for, not there yet: (its Unix
+    path, its Windows path)."""
+    path = D.unix(name)
+    if os.path.exists(path):
+        os.remove(path)
+    return path, D.win(name)
 
 
 def playlist_text(songs):

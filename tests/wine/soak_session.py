@@ -329,8 +329,7 @@ class Soak:
             got, sorted(self.players)))
 
     def hang(self, player):
-        with open(player.hang_file, "w"):
-            pass
+        harness.touch(player.hang_file)
         if not player.process.wait_for_log("hang: not answering", 10):
             self.fail("players: %s stops answering" % player.setup.name(),
                       "no hang in its log: %r" % player.process.log_lines()[-3:])
