@@ -20,15 +20,13 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
+# The DLL named on the command line goes to the session, and to harness, as SONGTICKER_DLL.
 if len(sys.argv) > 1:
     os.environ["SONGTICKER_DLL"] = os.path.abspath(sys.argv[1])
-if os.environ.get("SONGTICKER_WINE_SESSION") != "1":
-    env = dict(os.environ, SONGTICKER_WINE_SESSION="1")
-    session = os.path.join(ROOT, "scripts", "wine-session")
-    os.execve(session, [session, "run", sys.executable, os.path.abspath(__file__)], env)
-
 sys.path.insert(0, os.path.join(ROOT, "tests", "wine"))
 import harness  # noqa: E402
+
+harness.enter_wine_session(__file__, [])
 
 R = harness.Results()
 GUIDE = os.path.join(ROOT, "docs", "SongTicker.txt")
@@ -95,7 +93,7 @@ def table_words(path, pattern):
 
 
 def box_text(line):
-    m = re.match(r'caption="SongTicker" text="(.*)" buttons=OK$', line)
+    m = re.match(re.escape(harness.BOX).replace("%s", "(.*)") + "$", line)
     return m.group(1).replace("\\n", "\n") if m else None
 
 
@@ -127,11 +125,8 @@ def main():
     # The scene: the DLL in a plug-in folder, and a Winamp 2.x install folder for the one
     # box that needs a player (the song's file is not on disk).
     d = harness.Drive("songticker-guide")
-    d.make_dir("Plugins")
     d.make_dir("Winamp")
-    with open(harness.DLL, "rb") as src, open(d.unix("Plugins", "SongTicker.dll"), "wb") as out:
-        out.write(src.read())
-    dll = d.win("Plugins", "SongTicker.dll")
+    _, dll = d.plugin_folder("Plugins")
 
     # The catalogue.
     run = harness.run_host(dll, [], extra=["--publish"])

@@ -7,8 +7,10 @@ one character is one byte (ansi() turns a readable str into that form)."""
 
 import os
 import queue
+import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -28,6 +30,26 @@ START_TIMEOUT = 15
 
 RESULT_PREFIXES = ("send", "nick", "dropfile", "none", "unhandled", "error", "mark", "name",
                    "notify", "reads", "pid", "resources", "null")
+
+
+def enter_wine_session(script, args):
+    """Runs script again, with args, inside scripts/wine-session (one display, one prefix,
+    one wineserver) unless this process already runs in one: outside a session it does not
+    return."""
+    if os.environ.get("SONGTICKER_WINE_SESSION") == "1":
+        return
+    env = dict(os.environ, SONGTICKER_WINE_SESSION="1")
+    session = os.path.join(ROOT, "scripts", "wine-session")
+    os.execve(session, [session, "run", sys.executable, os.path.abspath(script)] + list(args),
+              env)
+
+
+def dll_present():
+    """Whether the DLL under test is there; when it is not, says so and how to build it."""
+    if os.path.isfile(DLL):
+        return True
+    print("no DLL at %s: build it first (cmake --build --preset win32)" % DLL)
+    return False
 
 
 def ansi(text):
@@ -53,6 +75,43 @@ def readable_box(text):
     """Box text as songticker-host prints it: a line feed as \\n, other control bytes in
     caret notation."""
     return "\\n".join(readable(part) for part in text.split("\n"))
+
+
+# ---------------------------------------------------------------------------------------
+# What the plug-in shows and sends, as songticker-host prints it.
+
+BOX = 'caption="SongTicker" text="%s" buttons=OK'
+NOT_FOUND = "[Winamp window not found]"
+TRANSPORT_BOX = BOX % "Winamp window could not be found!"
+NICK_BOX = BOX % "Winamp window not found"
+SEND_FAIL_BOX = BOX % "Sorry, the file could not be opened for sending :("
+CONFIG_BOX = BOX % "Use /xstsetnick and /xstsetsong to configure this C++ version!"
+HELP_TAGS = ["%title - Song title", "%artist - Song artist", "%songname - Song name",
+             "%kbit - KBPS", "%khz - KiloHertz", "%length - Length of current song",
+             "%elapsed - Time elapsed", "%filename - Complete filename",
+             "%basename - filename", "%fsize - Size (in MB)"]
+SONG_HELP_BOX = BOX % readable_box("\n".join(
+    ["/xstsetsong set's your standard advertisement text", "Usage: /xstsetsong <text>",
+     "Tags you can use in <text>:"] + HELP_TAGS))
+NICK_HELP_BOX = BOX % readable_box("\n".join(
+    ["/xstsetnick set's your standard advertisement nick", "Usage: /xstsetnick <nick>",
+     "Tags you can use in <nick>:"] + HELP_TAGS))
+ADVERT = ("\x034SongTicker Plugin 2.2 \x031for \x032\x02Messenger Plus!\x02\x031 For use with "
+          "\x037\x02WinAmp 2.x, WinAmp 3.x and MusicMatch Jukebox\x02\x031 by \x02\x033"
+          "Tarnwick & Pellomarn\x0f")
+DEFAULT_TEMPLATE = "Currently Playing: %songname"
+
+
+def mib(size):
+    """%fsize of a file of size bytes."""
+    return "%.2f" % (size * 2.0 ** -20)
+
+
+def extended_playlist(entries):
+    """A playlist as the Winamp-class players write it, of entries (path, artist, title,
+    seconds)."""
+    return "#EXTM3U\r\n" + "".join("#EXTINF:%d,%s - %s\r\n%s\r\n" % (
+        seconds, artist, title, path) for path, artist, title, seconds in entries)
 
 
 class Results:
@@ -104,6 +163,48 @@ class Drive:
     def make_song(self, parts, size):
         """A sample song file of exactly size bytes."""
         self.write(parts, bytes([0x55]) * size)
+
+    def plugin_folder(self, *parts):
+        """The folder parts with a copy of the DLL under test: (its Unix path, the Windows
+        path of the DLL in it)."""
+        self.make_dir(*parts)
+        shutil.copyfile(DLL, self.unix(*parts, "SongTicker.dll"))
+        return self.unix(*parts), self.win(*parts, "SongTicker.dll")
+
+
+def touch(path):
+    """An empty file at path: the sign a fakeplayer waits for (--hang-file and the like)."""
+    with open(path, "wb"):
+        pass
+
+
+def read_bytes(path):
+    """A file's bytes; None when there is none."""
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except (FileNotFoundError, IsADirectoryError):
+        return None
+
+
+# The plug-in writes its settings into a temporary file beside SongTicker.dat first: "ST",
+# its process id in eight hex digits, ".t" and the attempt in two (plugin/settings_file.cpp).
+# Windows compares names without case.
+TEMPORARY_NAME = re.compile(r"ST[0-9A-F]{8}\.t[0-9A-F]{2}", re.IGNORECASE)
+
+
+def temporary_name(pid, attempt):
+    """The name of the plug-in's temporary file for process pid at attempt (0 first)."""
+    return "ST%08X.t%02X" % (pid, attempt)
+
+
+def leftovers(folder):
+    """What lies in a plug-in folder besides SongTicker.dll and SongTicker.dat: (the names of
+    the plug-in's form for a temporary file, every other name), each sorted. After a save
+    that the test did not block, both are empty."""
+    names = sorted(n for n in os.listdir(folder) if n not in ("SongTicker.dll", "SongTicker.dat"))
+    return ([n for n in names if TEMPORARY_NAME.fullmatch(n)],
+            [n for n in names if not TEMPORARY_NAME.fullmatch(n)])
 
 
 def wine(args, timeout, stdin_bytes=b"", env=None):
@@ -203,6 +304,11 @@ class HostRun:
         for line in self.tail:
             return line[len("uninitialize: "):]
         return None
+
+
+def results(run):
+    """The result line of each outcome of a host run, in order."""
+    return [o.result for o in run.outcomes]
 
 
 def run_host(dll_win_path, lines, name="Me", extra=()):

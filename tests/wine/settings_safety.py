@@ -25,7 +25,8 @@ import threading
 import time
 
 import harness
-from harness import Drive, FakePlayer, InteractiveHost
+from harness import (Drive, FakePlayer, InteractiveHost, leftovers, read_bytes, results,
+                     temporary_name)
 
 DRIVE_NAME = "songticker-safety"
 PENDING_ATTEMPTS = 16
@@ -33,38 +34,9 @@ RELAY_CALLS = ("CreateFileA", "WriteFile", "FlushFileBuffers", "CloseHandle", "M
                "DeleteFileA")
 
 
-def pending_name(pid, attempt):
-    return "ST%08X.t%02X" % (pid, attempt)
-
-
-def read_bytes(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read()
-    except (FileNotFoundError, IsADirectoryError):
-        return None
-
-
 def write_bytes(path, data):
     with open(path, "wb") as f:
         f.write(data)
-
-
-def plugin_folder(drive, *parts):
-    """A folder of the drive with a copy of the DLL; (unix folder, Windows path of the DLL)."""
-    drive.make_dir(*parts)
-    shutil.copyfile(harness.DLL, drive.unix(*parts, "SongTicker.dll"))
-    return drive.unix(*parts), drive.win(*parts, "SongTicker.dll")
-
-
-def leftovers(folder, keep=()):
-    """Names in folder other than the DLL, the settings file and keep."""
-    known = {"SongTicker.dll", "SongTicker.dat"} | set(keep)
-    return sorted(n for n in os.listdir(folder) if n not in known)
-
-
-def results(run):
-    return [o.result for o in run.outcomes]
 
 
 def boxes(run):
@@ -76,11 +48,12 @@ def boxes(run):
 
 def group_temporary_names(R):
     drive = Drive(DRIVE_NAME)
-    folder, dll = plugin_folder(drive, "names")
+    folder, dll = drive.plugin_folder("names")
     settings = os.path.join(folder, "SongTicker.dat")
     old = b"old advert\0old nick\0"
     # Another process's temporary file, in the middle of its write: never touched.
-    theirs = os.path.join(folder, pending_name(0x7FFC, 0))
+    their_name = temporary_name(0x7FFC, 0)
+    theirs = os.path.join(folder, their_name)
     write_bytes(theirs, b"their half")
 
     shared = os.path.join(folder, "SongTicker.tmp")
@@ -99,7 +72,7 @@ def group_temporary_names(R):
         R.check(label + ": Uninitialize status", "0", run.uninitialize())
         R.check(label + ": the blocker is as it was", True if folder_blocker else b"left over",
                 os.path.isdir(shared) if folder_blocker else read_bytes(shared))
-        R.check(label + ": nothing else left", [pending_name(0x7FFC, 0), "SongTicker.tmp"],
+        R.check(label + ": nothing else left", ([their_name], ["SongTicker.tmp"]),
                 leftovers(folder))
         if os.path.isdir(shared):
             os.rmdir(shared)
@@ -116,7 +89,7 @@ def group_temporary_names(R):
         got = h.send("#!pid")
         pid = int(got[-1].split(": ", 1)[1]) if got and got[-1].startswith("pid: ") else 0
         R.check("temporary names: the host tells its process id", True, pid > 0)
-        names = [pending_name(pid, a) for a in range(PENDING_ATTEMPTS)]
+        names = [temporary_name(pid, a) for a in range(PENDING_ATTEMPTS)]
         os.mkdir(os.path.join(folder, names[0]))
         write_bytes(os.path.join(folder, names[1]), b"crashed")
         R.check("temporary names: own names taken: result", ["none: empty"],
@@ -140,7 +113,7 @@ def group_temporary_names(R):
                 [os.path.isdir(os.path.join(folder, names[0])),
                  read_bytes(os.path.join(folder, names[1]))] +
                 [os.path.isdir(os.path.join(folder, n)) for n in names[2:]])
-        R.check("temporary names: nothing else left", sorted(names + [pending_name(0x7FFC, 0)]),
+        R.check("temporary names: nothing else left", (sorted(names + [their_name]), []),
                 leftovers(folder))
     R.check("temporary names: another process's file untouched", b"their half",
             read_bytes(theirs))
@@ -176,7 +149,7 @@ def pending_calls(trace):
 
 def group_flush_order(R):
     drive = Drive(DRIVE_NAME)
-    folder, dll = plugin_folder(drive, "flush")
+    folder, dll = drive.plugin_folder("flush")
     key = "HKCU\\Software\\Wine\\Debug"
     harness.wine(["reg", "add", key, "/v", "RelayInclude", "/d",
                   ";".join("kernel32." + c for c in RELAY_CALLS), "/f"], 30)
@@ -208,7 +181,7 @@ def group_module_path(R):
     head = len(drive.win("cut")) + 1
     upper = "u" * 120
     lower = "l" * (302 - head - len(upper) - 1 - len("\\SongTicker.dll"))
-    folder, dll = plugin_folder(drive, "cut", upper, lower)
+    folder, dll = drive.plugin_folder("cut", upper, lower)
     above = drive.unix("cut", upper)
     R.check("module path: the library path is 302 characters", 302, len(dll))
     R.check("module path: the cut falls inside the library's folder", len(drive.win("cut", upper)),
@@ -224,8 +197,9 @@ def group_module_path(R):
     R.check("module path: cut: Uninitialize status", "0", run.uninitialize())
     R.check("module path: cut: the folder above is neither read nor written", theirs,
             read_bytes(os.path.join(above, "SongTicker.dat")))
-    R.check("module path: cut: nothing written above", [lower], leftovers(above))
-    R.check("module path: cut: nothing written in the library's folder", [], leftovers(folder))
+    R.check("module path: cut: nothing written above", ([], [lower]), leftovers(above))
+    R.check("module path: cut: nothing written in the library's folder", ([], []),
+            leftovers(folder))
     R.check("module path: cut: no settings file in the library's folder", False,
             os.path.exists(os.path.join(folder, "SongTicker.dat")))
 
@@ -244,13 +218,13 @@ def group_module_path(R):
     R.check("module path: 260 characters: Uninitialize status", "0", run.uninitialize())
     R.check("module path: 260 characters: the settings file untouched", own,
             read_bytes(drive.unix("named", "SongTicker.dat")))
-    R.check("module path: 260 characters: nothing left", [name],
+    R.check("module path: 260 characters: nothing left", ([], [name]),
             leftovers(drive.unix("named")))
 
 
 def group_null_pointers(R):
     drive = Drive(DRIVE_NAME)
-    folder, dll = plugin_folder(drive, "null")
+    folder, dll = drive.plugin_folder("null")
     settings = os.path.join(folder, "SongTicker.dat")
     kept = b"kept %title\0kept nick\0"
     write_bytes(settings, kept)
@@ -363,9 +337,10 @@ def whole_version(data):
 
 def two_hosts_round(R, drive, number, steps=200):
     """One round; returns True when every check of it passed."""
-    folder, dll = plugin_folder(drive, "two-hosts")
+    folder, dll = drive.plugin_folder("two-hosts")
     settings = os.path.join(folder, "SongTicker.dat")
-    for name in leftovers(folder):
+    temporaries, others = leftovers(folder)
+    for name in temporaries + others:
         os.remove(os.path.join(folder, name))
     write_bytes(settings, b"start advert\0start nick\0")
     failed_before = R.failed
@@ -423,7 +398,7 @@ def two_hosts_round(R, drive, number, steps=200):
     last = whole_version(read_bytes(settings))
     R.check(label + ": the last file is one host's last version", True,
             last in (writers[0].versions[-1], writers[1].versions[-1]))
-    R.check(label + ": no temporary file left", [], leftovers(folder))
+    R.check(label + ": no temporary file left", ([], []), leftovers(folder))
     return R.failed == failed_before
 
 

@@ -1,0 +1,195 @@
+"""The soak's model of the plug-in: what it gives back for each chat line, as plain Python
+over one-byte-a-character str (the one of tests/support/reference_model.cpp, restated):
+expansion, the cut to 4095, the nick cut to 120 and "...", the space before a leading '/'
+that a song field put into chat text, the caption cuts, the song tag, the playlist entry."""
+
+from harness import DEFAULT_TEMPLATE, readable
+
+HOST_WIDTH = 4096        # the host's result buffer, NUL included
+TEMPLATE_WIDTH = 4096    # each template field
+NAME_WIDTH = 2048        # savedNickname
+NICK_LIMIT = 120         # a nick of this many characters or more is cut and marked
+ARTIST_WIDTH = 600
+TITLE_WIDTH = 640
+CAPTION_READ = 1199      # GetWindowTextA into 1200 bytes
+PIECE = 4095             # one read of the playlist line buffer
+SETTINGS_READ = 8192     # ReadSettings reads both fields' worth
+
+TRANSPORT_WORDS = ["/xstplay", "/xststop", "/xstpause", "/xstnext", "/xstprev", "/xstopenfile",
+                   "/xstopenurl"]
+OWN_WORDS = ["/xlconfig", "/xstsong", "/xstsetsong", "/xstnick", "/xstsetnick", "/xstoldnick",
+             "/xstsendsong", "/xstad"]
+OTHER_WORDS = ["/xstsongs", "/", "/nick", "/dropfile", "/xst", "/xstplay2", "/hello", "/me"]
+SONG_TAG = "(!XSONG"
+
+# ---------------------------------------------------------------------------------------
+# The model: the plug-in's results as plain Python over one-byte-a-character str.
+
+
+def fold(text):
+    """Letters A to Z to lower case, nothing else: the plug-in's case-blind compare."""
+    return "".join(chr(ord(c) + 32) if "A" <= c <= "Z" else c for c in text)
+
+
+TAG_NAMES = [("%%", None), ("%artist", "artist"), ("%title", "title"), ("%length", "length"),
+             ("%songname", "songname"), ("%khz", "khz"), ("%kbit", "kbit"),
+             ("%elapsed", "elapsed"), ("%filename", "filename"), ("%basename", "basename"),
+             ("%fsize", "fsize")]
+
+
+def expansion(template, song, chat, width=HOST_WIDTH):
+    """(text, first character came from a song field) for template, cut to width - 1; in
+    chat text a leading '/' that a song field put there gets one space before it."""
+    copy = template + " "
+    out = []
+    length = 0
+    first_from_song = False
+    pieces = []
+
+    def put(text, from_song):
+        nonlocal length, first_from_song
+        if not text:
+            return
+        if length == 0:
+            first_from_song = from_song
+        pieces.append(text)
+        length += len(text)
+
+    segment = 0
+    percent = copy.find("%")
+    while percent != -1:
+        space = copy.find(" ", percent)
+        put(copy[segment:percent], False)
+        candidate = fold(copy[percent:space])
+        match = next((t for t in TAG_NAMES if candidate.startswith(t[0])), None)
+        if match:
+            if match[1] is None:
+                put("%", False)
+            else:
+                put(song[match[1]], True)
+            segment = percent + len(match[0])
+        else:
+            put(copy[percent:space], False)
+            segment = space
+        percent = copy.find("%", segment + 1)
+    put(copy[segment:], False)
+    out = "".join(pieces)[:-1]  # the space put after the template
+    out = out[:width - 1]
+    if chat and first_from_song and out.startswith("/"):
+        out = (" " + out)[:width - 1]
+    return out, first_from_song
+
+
+def caption_title(kind, caption):
+    """The caption as read (1199 characters at most), its player suffix cut off."""
+    title = caption[:CAPTION_READ]
+    at = title.rfind("(" if kind == "winamp3" else "-")
+    if at > 0:
+        title = title[:at - 1]
+    return title
+
+
+def piece(text, start, count, width):
+    if start < 0 or count <= 0 or start >= len(text):
+        return ""
+    return text[start:start + count][:width - 1]
+
+
+def caption_pieces(kind, title):
+    """(artist, title) cut from the caption's title part, by position."""
+    to_end = 0x7FFFFFFF
+    if kind in ("winamp2", "winamp3"):
+        dot = title.find(".")
+        if dot < 0:
+            return "", ""
+        rest = dot + 2
+        dash = title.find("-", rest) if rest <= len(title) else -1
+        if dash < 0:
+            return "", piece(title, rest, to_end, TITLE_WIDTH)
+        return (piece(title, rest, dash - 1 - rest, ARTIST_WIDTH),
+                piece(title, dash + 2, to_end, TITLE_WIDTH))
+    by = title.find("by")
+    if by < 0:
+        return "", title[:TITLE_WIDTH - 1]
+    return piece(title, by + 3, to_end, ARTIST_WIDTH), piece(title, 1, by - 3, TITLE_WIDTH)
+
+
+def playlist_entry(playlist, index):
+    """The file of entry index, or None (no entry, no file): reads of at most 4095
+    characters up to and including a line feed (CR LF read as one line feed), each counted
+    unless it begins with '#'; then cut at the first NUL, CR and LF."""
+    if playlist is None or index < 0:
+        return None
+    text = playlist.replace("\r\n", "\n")
+    wanted, count, at, last = index + 1, 0, 0, None
+    while count < wanted and at < len(text):
+        feed = text.find("\n", at)
+        take = min((len(text) if feed < 0 else feed + 1) - at, PIECE)
+        last = text[at:at + take]
+        at += take
+        if last[0] != "#":
+            count += 1
+    if count < wanted:
+        return None
+    return last.split("\0")[0].split("\r")[0].split("\n")[0]
+
+
+def cdiv(a, b):
+    q = abs(a) // abs(b)
+    return q if (a < 0) == (b < 0) else -q
+
+
+def minutes(seconds):
+    """'%d:%.2d' of seconds / 60 and seconds % 60, C division."""
+    q = cdiv(seconds, 60)
+    return "%d:%.2d" % (q, seconds - q * 60)
+
+
+def sample_rate(answer):
+    return str(cdiv(answer, 1000) if answer >= 1000 else answer)
+
+
+def templates_of(data):
+    """What ReadSettings makes of a settings file: both strings cut to their fields, an
+    empty one the default."""
+    read = data[:SETTINGS_READ]
+    first = read.find("\0")
+    advert = (read if first < 0 else read[:first])[:TEMPLATE_WIDTH - 1]
+    nick = ""
+    if first >= 0:
+        nick = read[first + 1:].split("\0")[0][:TEMPLATE_WIDTH - 1]
+    return advert or DEFAULT_TEMPLATE, nick or DEFAULT_TEMPLATE
+
+
+def starts_with_command(text, command):
+    return fold(text[:len(command)]) == command
+
+
+def host_action(text):
+    """songticker-host's line for a finished text, and the display name it then takes."""
+    if text == "":
+        return "none: empty", None
+    if starts_with_command(text, "/nick "):
+        return "nick: " + readable(text[6:]), text[6:]
+    if starts_with_command(text, "/dropfile "):
+        return "dropfile: " + readable(text[10:]), None
+    return "send: " + readable(text), None
+
+
+def split_message(line):
+    """songticker-host's cut of a message: ("text", t) and ("tag", t) parts, a tag from
+    "(!XSONG" in any letter case to the next ")" or the end of the line."""
+    parts, at = [], 0
+    folded = fold(line)
+    needle = fold(SONG_TAG)
+    while at < len(line):
+        tag = folded.find(needle, at)
+        if tag < 0:
+            parts.append(("text", line[at:]))
+            break
+        parts.append(("text", line[at:tag]))
+        close = line.find(")", tag)
+        end = len(line) if close < 0 else close + 1
+        parts.append(("tag", line[tag:end]))
+        at = end
+    return parts
