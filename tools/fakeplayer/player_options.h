@@ -8,6 +8,8 @@
 //     --entry "PATH|ARTIST|TITLE|SECONDS"  one playlist entry (repeat for more; SECONDS
 //                                          defaults to 245, missing pieces are empty)
 //     --entries FILE        one entry a line, in the same form (ANSI text)
+//     --entries-utf8 FILE   the same in UTF-8 (a leading byte-order mark is skipped), for
+//                           names outside the ANSI code page
 //     --empty-playlist      no entries at all: query 120 answers -1, nothing is current
 //     --index N             the current entry, counted from 0 (default 0)
 //     --state S             playing (default), paused or stopped at start
@@ -39,6 +41,9 @@
 //                           (default 5000)
 //     --dialog-stop-file F  ... or as soon as F exists (checked every 50 ms); the player then
 //                           deletes F, so the next dialog stays open until F comes again
+//
+// Song names are kept as UTF-16: --entry and --stale-entry take the command line's own
+// (UTF-16) text, --entries converts from the ANSI code page, --entries-utf8 from UTF-8.
 #pragma once
 
 #include <string>
@@ -51,9 +56,9 @@ enum FakeProfile { ProfileWinamp2, ProfileWinamp5, ProfileFoobar };
 enum Playback { Stopped, Playing, Paused };
 
 struct PlaylistEntry {
-  std::string path;
-  std::string artist;
-  std::string title;
+  std::wstring path;
+  std::wstring artist;
+  std::wstring title;
   int seconds = 245;
 };
 

@@ -7,6 +7,7 @@
 #include "fakeplayer/open_dialog.h"
 #include "fakeplayer/playlist_file.h"
 #include "fakeplayer/playlist_folder.h"
+#include "fakeplayer/text_forms.h"
 #include "shared/mark_message.h"
 
 namespace {
@@ -76,15 +77,17 @@ std::string BuildCaption() {
   if (player.options.fixedCaption) return player.options.caption;
   if (player.options.entries.empty()) return std::string("Winamp") + StateSuffix();
   const PlaylistEntry& entry = player.options.entries[static_cast<size_t>(player.index)];
+  std::string artist = AnsiText(entry.artist);
+  std::string title = AnsiText(entry.title);
   std::string number =
       std::to_string(player.options.profile == ProfileFoobar ? player.index : player.index + 1);
   switch (player.options.kind) {
     case FakeWinamp2:
-      return number + ". " + entry.artist + " - " + entry.title + " - Winamp" + StateSuffix();
+      return number + ". " + artist + " - " + title + " - Winamp" + StateSuffix();
     case FakeWinamp3:
-      return number + ". " + entry.artist + " - " + entry.title + " (Winamp3)";
+      return number + ". " + artist + " - " + title + " (Winamp3)";
     case FakeMusicMatch:
-      return "'" + entry.title + "' by " + entry.artist + " - MusicMatch Jukebox";
+      return "'" + title + "' by " + artist + " - MusicMatch Jukebox";
   }
   return std::string();
 }
@@ -174,7 +177,7 @@ int32_t CurrentLength() {
   return player.options.entries[static_cast<size_t>(player.index)].seconds;
 }
 
-int32_t StatusAnswer(WPARAM wParam, LPARAM lParam) {
+LRESULT StatusAnswer(WPARAM wParam, LPARAM lParam) {
   bool foobarStopped = player.options.profile == ProfileFoobar && player.playback == Stopped;
   if (lParam == 105 && wParam <= 1)
     return foobarStopped ? -1 : wParam == 0 ? player.options.positionMs : CurrentLength();
@@ -184,15 +187,17 @@ int32_t StatusAnswer(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-void WritePlaylist(const std::string& path, bool utf8) {
+bool WritePlaylist(const std::string& path, bool utf8) {
   size_t count = player.options.entries.size();
   if (player.options.writtenEntries >= 0 &&
       static_cast<size_t>(player.options.writtenEntries) < count)
     count = static_cast<size_t>(player.options.writtenEntries);
-  if (WritePlaylistFile(path, player.options.entries, count, utf8))
+  if (WritePlaylistFile(path, player.options.entries, count, utf8)) {
     LogLine("playlist: wrote %s entries=%u", path.c_str(), static_cast<unsigned>(count));
-  else
-    LogLine("playlist: cannot write %s", path.c_str());
+    return true;
+  }
+  LogLine("playlist: cannot write %s", path.c_str());
+  return false;
 }
 
 // Query 120 writes the playlist before it is answered.
@@ -222,7 +227,7 @@ const char* Delivery() {
 }
 
 LRESULT AnswerQuery(WPARAM wParam, LPARAM lParam) {
-  int32_t answer = StatusAnswer(wParam, lParam);
+  LRESULT answer = StatusAnswer(wParam, lParam);
   LogLine("WM_USER wParam=%u lParam=%ld answer=%ld via=%s", static_cast<unsigned>(wParam),
           static_cast<long>(lParam), static_cast<long>(answer), Delivery());
   if (lParam == 120 && wParam == 0) WritePlaylists();

@@ -1,7 +1,8 @@
 // The fake player's main window: the player's window class, its caption built from the
 // current playlist entry, and its answers to the host plug-in's messages.
 //
-// Captions, from the current entry (N = index + 1), unless --caption fixes one:
+// Captions, from the current entry (N = index + 1), unless --caption fixes one; names in
+// the ANSI code page (lossy, see text_forms.h), as an ANSI window's caption holds them:
 //   Winamp 2.x   "N. ARTIST - TITLE - Winamp"
 //   Winamp 5.x   "N. ARTIST - TITLE - Winamp", then " [Paused]" or " [Stopped]" when it is
 //                paused or stopped; "Winamp" and the state for an empty playlist
