@@ -5,10 +5,11 @@
 //   paths.ini: wrote PATH                      Winamp 5.x, at start, before the window
 //   stale: wrote PATH entries=N                ... an older installation's playlist
 //   playlist folder: PATH                      ... where query 120 writes (empty: none)
+//   hostile: MODE queries=Q[ at ADDRESS: LAYOUT]   --hostile, before the window
 //   ready: kind=K profile=P class="C" caption="..."   the window is up
 //   WM_COMMAND wParam=W lParam=L via=V         (also WM_KEYDOWN, WM_CHAR, WM_KEYUP,
 //                                               WM_ACTIVATE, WM_ACTIVATEAPP)
-//   WM_USER wParam=W lParam=L answer=A via=V
+//   WM_USER wParam=W lParam=L answer=A via=V   (an address answered in decimal)
 //       V: how the message came (InSendMessageEx): send (another thread waits for the
 //       answer: SendMessage, SendMessageTimeout), notify (sent without a wait:
 //       SendNotifyMessage), callback (SendMessageCallback), post (posted, or sent by the

@@ -12,6 +12,25 @@
 
 namespace {
 
+struct HostileName {
+  const char* name;
+  HostileMode mode;
+};
+const HostileName kHostileNames[] = {
+    {"none", HostileNone},
+    {"one", HostileOne},
+    {"empty", HostileEmpty},
+    {"odd", HostileOdd},
+    {"freed", HostileFreed},
+    {"no-access", HostileNoAccess},
+    {"unterminated", HostileUnterminated},
+    {"unterminated-edge", HostileUnterminatedEdge},
+    {"edge", HostileEdge},
+    {"first", HostileFirst},
+    {"mismatch", HostileMismatch},
+};
+const int kStringQueries[] = {211, 212, 213, 214};
+
 PlaylistEntry ParseEntry(const std::wstring& text) {
   PlaylistEntry entry;
   std::wstring* pieces[] = {&entry.path, &entry.artist, &entry.title};
@@ -44,6 +63,32 @@ bool ReadEntries(const std::string& path, UINT codePage, std::vector<PlaylistEnt
     if (!text.empty()) entries.push_back(ParseEntry(WideText(text, codePage)));
   }
   std::fclose(file);
+  return true;
+}
+
+bool ParseHostileMode(const std::string& text, HostileMode& mode) {
+  for (const HostileName& row : kHostileNames)
+    if (text == row.name) {
+      mode = row.mode;
+      return true;
+    }
+  return false;
+}
+
+// "211,214": the string queries that --hostile touches. False for any other number.
+bool ParseHostileQueries(const std::string& text, bool (&queries)[4]) {
+  for (bool& on : queries) on = false;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = text.find(',', start);
+    std::string number = text.substr(start, comma == std::string::npos ? comma : comma - start);
+    bool known = false;
+    for (int i = 0; i < 4; ++i)
+      if (number == std::to_string(kStringQueries[i])) known = queries[i] = true;
+    if (!known) return false;
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
   return true;
 }
 
@@ -176,6 +221,16 @@ bool ParsePlayerOptions(PlayerOptions& options, std::string& error) {
       options.dialogMs = std::atoi(value.c_str());
     } else if (arg == "--dialog-stop-file") {
       options.dialogStopFile = value;
+    } else if (arg == "--hostile") {
+      if (!ParseHostileMode(value, options.hostile)) {
+        error = "unknown hostile mode " + value;
+        return false;
+      }
+    } else if (arg == "--hostile-queries") {
+      if (!ParseHostileQueries(value, options.hostileQueries)) {
+        error = "--hostile-queries takes 211, 212, 213 or 214, comma-separated: " + value;
+        return false;
+      }
     } else {
       error = "unknown option " + arg;
       return false;
@@ -191,6 +246,10 @@ bool ParsePlayerOptions(PlayerOptions& options, std::string& error) {
   }
   if (options.registerDirectory && options.directory.empty()) {
     error = "--register needs --dir";
+    return false;
+  }
+  if (options.hostile != HostileNone && options.kind != FakeWinamp2) {
+    error = "--hostile is for the Winamp v1.x window (--kind winamp2) only";
     return false;
   }
   if (options.profile == ProfileFoobar && !khzGiven) options.khz = 44100;
@@ -210,4 +269,10 @@ bool ParsePlayerOptions(PlayerOptions& options, std::string& error) {
     return false;
   }
   return true;
+}
+
+const char* HostileModeName(HostileMode mode) {
+  for (const HostileName& row : kHostileNames)
+    if (row.mode == mode) return row.name;
+  return "none";
 }

@@ -30,6 +30,11 @@
 //     --class NAME          a window of this class instead of the player's (a bystander
 //                           window that the plug-in does not look for)
 //     --activate            take the foreground at start (else shown without activation)
+//     --hostile MODE        the Winamp-class profiles answer the string queries 211-214
+//                           wrongly, as MODE says (see answer_memory.h): one, empty, odd,
+//                           freed, no-access, unterminated, unterminated-edge, first,
+//                           mismatch; edge answers them rightly, against unreadable memory
+//     --hostile-queries Q   only these of them, comma-separated (default 211,212,213,214)
 //   Winamp 5.x only (--profile winamp5):
 //     --inidir TEXT         the inidir value of the paths.ini it writes into DIR at start
 //                           (default {26}\Winamp; empty: no inidir line)
@@ -54,6 +59,21 @@ enum FakePlayerKind { FakeWinamp2, FakeWinamp3, FakeMusicMatch };
 // Winamp component. Winamp 3.x and MusicMatch have one profile each, their own.
 enum FakeProfile { ProfileWinamp2, ProfileWinamp5, ProfileFoobar };
 enum Playback { Stopped, Playing, Paused };
+
+// What --hostile makes of the answers to 211-214 (answer_memory.h says what each is).
+enum HostileMode {
+  HostileNone,
+  HostileOne,
+  HostileEmpty,
+  HostileOdd,
+  HostileFreed,
+  HostileNoAccess,
+  HostileUnterminated,
+  HostileUnterminatedEdge,
+  HostileEdge,
+  HostileFirst,
+  HostileMismatch
+};
 
 struct PlaylistEntry {
   std::wstring path;
@@ -83,6 +103,8 @@ struct PlayerOptions {
   std::string hangFile;
   std::string windowClass;  // empty: the kind's own class
   bool activate = false;
+  HostileMode hostile = HostileNone;
+  bool hostileQueries[4] = {true, true, true, true};  // 211, 212, 213, 214
   // Winamp 5.x
   bool writePathsIni = true;
   std::string inidir = "{26}\\Winamp";
@@ -92,6 +114,9 @@ struct PlayerOptions {
   int dialogMs = 5000;
   std::string dialogStopFile;
 };
+
+// The name of a hostile mode as the command line gives it ("none" for HostileNone).
+const char* HostileModeName(HostileMode mode);
 
 // Reads the process's command line. False, with a message in error, when it is not
 // understood.

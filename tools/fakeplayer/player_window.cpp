@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "fakeplayer/answer_memory.h"
 #include "fakeplayer/message_log.h"
 #include "fakeplayer/open_dialog.h"
 #include "fakeplayer/playlist_file.h"
@@ -55,6 +56,34 @@ const KeyAction kWinamp3Keys[] = {
 };
 
 const char* const kPlaybackNames[] = {"stopped", "playing", "paused"};
+
+// The queries (WM_USER, the query in lParam) besides the status ones.
+const LPARAM kVersionQuery = 0;
+const LPARAM kWritePlaylistQuery = 120;
+const LPARAM kLengthQuery = 124;
+const LPARAM kIndexQuery = 125;
+const LPARAM kFileQuery = 211;
+const LPARAM kTitleQuery = 212;
+const LPARAM kWideTitleQuery = 213;
+const LPARAM kWideFileQuery = 214;
+const LPARAM kIsFoobarQuery = 0xF00B;
+
+// What each profile of the "Winamp v1.x" window answers about itself, in FakeProfile order.
+struct ProfileAnswers {
+  LRESULT version;  // query 0
+  bool wide;        // answers 213 and 214
+  bool foobar;      // 0xF00B answers 1; 125 answers 0; 211/212 give the playing item in UTF-8
+};
+const ProfileAnswers kProfileAnswers[] = {
+    // Winamp 2.91 (2.x answers 0x2000 and above).
+    {0x2091, false, false},
+    // Winamp 5.666 (5.x answers 0x5000 and above).
+    {0x5666, true, false},
+    // foobar2000's Winamp component presents itself as a Winamp 2.x (it answers the 2.x
+    // queries and none of the wide ones), so a 2.x number; readers tell it by 0xF00B, not
+    // by this.
+    {0x2090, false, true},
+};
 
 struct PlayerState {
   PlayerOptions options;
@@ -177,13 +206,74 @@ int32_t CurrentLength() {
   return player.options.entries[static_cast<size_t>(player.index)].seconds;
 }
 
+const ProfileAnswers& Answers() { return kProfileAnswers[player.options.profile]; }
+
+// The entry a string query speaks of: the one at wParam; foobar2000's playing one whatever
+// wParam; the first for --hostile first. -1 for none.
+int StringEntry(WPARAM wParam, bool first) {
+  size_t count = player.options.entries.size();
+  if (count == 0) return -1;
+  if (first) return 0;
+  if (Answers().foobar) return player.index;
+  return wParam < count ? static_cast<int>(wParam) : -1;
+}
+
+// 211 to 214: the address, in this process, of the entry's file name or title ("ARTIST -
+// TITLE", as the playlist shows it): wide for 213/214, UTF-8 for foobar2000, else ANSI.
+// 0 for no such entry, and for 213/214 from a profile that lacks them.
+LRESULT StringAnswer(WPARAM wParam, LPARAM query) {
+  bool wide = query == kWideTitleQuery || query == kWideFileQuery;
+  if (wide && !Answers().wide) return 0;
+  HostileMode mode =
+      player.options.hostileQueries[query - kFileQuery] ? player.options.hostile : HostileNone;
+  int at = StringEntry(wParam, mode == HostileFirst);
+  if (at < 0) return 0;
+  const PlaylistEntry& entry = player.options.entries[static_cast<size_t>(at)];
+  bool title = query == kTitleQuery || query == kWideTitleQuery;
+  std::wstring text = title ? entry.artist + L" - " + entry.title : entry.path;
+  if (title && mode == HostileMismatch) text += L" (another song)";
+  if (wide) return PlaceString(PairWide, text.c_str(), (text.size() + 1) * sizeof(wchar_t), mode);
+  std::string narrow = Answers().foobar ? Utf8Text(text) : AnsiText(text);
+  return PlaceString(PairAnsi, narrow.c_str(), narrow.size() + 1, mode);
+}
+
+// The player's own queries, which only the "Winamp v1.x" window answers. False for a query
+// that is not one of them. An empty playlist has no current entry: 125 answers -1 as 120
+// does (foobar2000: 0 whatever).
+bool OwnAnswer(WPARAM wParam, LPARAM lParam, LRESULT& answer) {
+  if (player.options.kind != FakeWinamp2) return false;
+  switch (lParam) {
+    case kVersionQuery:
+      answer = Answers().version;
+      return true;
+    case kLengthQuery:
+      answer = static_cast<LRESULT>(player.options.entries.size());
+      return true;
+    case kIndexQuery:
+      answer = Answers().foobar ? 0 : player.index;
+      return true;
+    case kFileQuery:
+    case kTitleQuery:
+    case kWideTitleQuery:
+    case kWideFileQuery:
+      answer = StringAnswer(wParam, lParam);
+      return true;
+    case kIsFoobarQuery:
+      // Winamp answers a query it does not know with 0.
+      answer = Answers().foobar ? 1 : 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
 LRESULT StatusAnswer(WPARAM wParam, LPARAM lParam) {
   bool foobarStopped = player.options.profile == ProfileFoobar && player.playback == Stopped;
   if (lParam == 105 && wParam <= 1)
     return foobarStopped ? -1 : wParam == 0 ? player.options.positionMs : CurrentLength();
   if (lParam == 126)
     return wParam == 0 ? player.options.khz : wParam == 1 ? player.options.kbps : 0;
-  if (lParam == 120 && wParam == 0) return player.index;
+  if (lParam == kWritePlaylistQuery && wParam == 0) return player.index;
   return 0;
 }
 
@@ -227,10 +317,11 @@ const char* Delivery() {
 }
 
 LRESULT AnswerQuery(WPARAM wParam, LPARAM lParam) {
-  LRESULT answer = StatusAnswer(wParam, lParam);
+  LRESULT answer = 0;
+  if (!OwnAnswer(wParam, lParam, answer)) answer = StatusAnswer(wParam, lParam);
   LogLine("WM_USER wParam=%u lParam=%ld answer=%ld via=%s", static_cast<unsigned>(wParam),
           static_cast<long>(lParam), static_cast<long>(answer), Delivery());
-  if (lParam == 120 && wParam == 0) WritePlaylists();
+  if (lParam == kWritePlaylistQuery && wParam == 0) WritePlaylists();
   return static_cast<LRESULT>(answer);
 }
 

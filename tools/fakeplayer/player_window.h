@@ -20,6 +20,22 @@
 //                            folder (see playlist_folder.h), made when it is missing
 // foobar2000 answers -1 for the position and the length while stopped.
 //
+// The player's own queries, answered by the "Winamp v1.x" window only (Winamp 3.x and
+// MusicMatch answer them 0, as any unknown query):
+//   0        the version: Winamp 2.x 0x2091 (2.91), Winamp 5.x 0x5666 (5.666), foobar2000
+//            0x2090 (its component presents itself as a 2.x)
+//   124      the playlist length
+//   125      the current index from 0 (-1 for an empty playlist); foobar2000: always 0
+//   211/212  wParam an index: the address, in this process, of that entry's file name /
+//            title ("ARTIST - TITLE") in the ANSI code page; 0 for an index outside the
+//            playlist. foobar2000: the current entry whatever the index, in UTF-8
+//   213/214  the wide (UTF-16) title / file name: Winamp 5.x only (the others answer 0)
+//   0xF00B   1 from foobar2000, 0 from the others (as Winamp answers what it does not know)
+// 211 and 212 share one buffer, as 213 and 214 do (answer_memory.h); --hostile breaks
+// these answers on purpose: first gives entry 0 whatever the index (foobar2000 too),
+// mismatch gives a title of 212/213 with " (another song)" after it, the others place
+// the strings as answer_memory.h says.
+//
 // Transport: each kind carries out only its own commands; next and previous move through
 // the playlist, wrapping at both ends, and change the caption; pause toggles between
 // playing and paused; open file and open location are noted in the log, and Winamp 5.x
