@@ -20,7 +20,9 @@
 //   dialog: ACTION closed by=HOW               time, stop-file, button, quit, not-opened
 //   dialog: ACTION not opened: a dialog is open
 //   playlist: wrote PATH entries=N             (or "playlist: cannot write PATH", or
-//                                               "playlist: no folder "PATH"")
+//                                               "playlist: no folder "PATH"", or for
+//                                               Winamp 5.x "playlist: unchanged since
+//                                               the last write")
 //   hang: not answering                        the thread stops pumping messages
 #pragma once
 

@@ -91,7 +91,8 @@ struct PlayerState {
   Playback playback = Playing;
   bool ctrlDown = false;
   std::string caption;
-  std::string playlistFolder;  // Winamp 5.x
+  std::string playlistFolder;    // Winamp 5.x
+  bool playlistWritten = false;  // Winamp 5.x: both playlist files written since start
   bool dialogOpen = false;
 };
 PlayerState player;
@@ -290,19 +291,26 @@ bool WritePlaylist(const std::string& path, bool utf8) {
   return false;
 }
 
-// Query 120 writes the playlist before it is answered.
+// Query 120 writes the playlist before it is answered. Winamp 5.x writes only a playlist
+// that changed since its last write; the fake player's playlist is fixed at start, so it
+// writes at the first 120 that succeeds and never after.
 void WritePlaylists() {
   if (player.options.directory.empty()) return;
   if (player.options.profile != ProfileWinamp5) {
     WritePlaylist(player.options.directory + "\\winamp.m3u", false);
     return;
   }
+  if (player.playlistWritten) {
+    LogLine("playlist: unchanged since the last write");
+    return;
+  }
   if (player.playlistFolder.empty() || !MakeFolder(player.playlistFolder)) {
     LogLine("playlist: no folder \"%s\"", player.playlistFolder.c_str());
     return;
   }
-  WritePlaylist(player.playlistFolder + "\\Winamp.m3u", false);
-  WritePlaylist(player.playlistFolder + "\\Winamp.m3u8", true);
+  bool ansi = WritePlaylist(player.playlistFolder + "\\Winamp.m3u", false);
+  bool utf8 = WritePlaylist(player.playlistFolder + "\\Winamp.m3u8", true);
+  player.playlistWritten = ansi && utf8;
 }
 
 // How the message being handled came: sent by another thread with a wait for its answer

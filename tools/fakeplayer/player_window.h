@@ -15,9 +15,12 @@
 // the length in s; 126 wParam 0 the sample rate as --khz gives it (foobar: 44100), wParam
 // 1 the bitrate; 120 the current index (-1 for an empty playlist), after writing the
 // playlist when the player has an install directory:
-//   Winamp 2.x, foobar2000   DIR\winamp.m3u
+//   Winamp 2.x, foobar2000   DIR\winamp.m3u, at every 120
 //   Winamp 5.x               Winamp.m3u (ANSI) and Winamp.m3u8 (UTF-8) in its playlist
-//                            folder (see playlist_folder.h), made when it is missing
+//                            folder (see playlist_folder.h), made when it is missing; only
+//                            when the playlist changed since the last write, as Winamp
+//                            does: the playlist is fixed at start, so at the first 120 that
+//                            writes both files, and never after
 // foobar2000 answers -1 for the position and the length while stopped.
 //
 // The player's own queries, answered by the "Winamp v1.x" window only (Winamp 3.x and
