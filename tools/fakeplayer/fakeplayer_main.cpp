@@ -117,6 +117,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   GetWindowTextA(window, caption, sizeof caption);
   LogLine("ready: kind=%s profile=%s class=\"%s\" caption=\"%s\"", kKindNames[options.kind],
           ProfileName(options), WindowClassName(options), caption);
+  if (options.scroll) LogLine("scroll: a frame every %d ms", options.scrollMs);
 
   // No TranslateMessage: a posted WM_KEYDOWN must not grow a second WM_CHAR.
   MSG message;

@@ -7,6 +7,7 @@
 //   playlist folder: PATH                      ... where query 120 writes (empty: none)
 //   hostile: MODE queries=Q[ at ADDRESS: LAYOUT]   --hostile, before the window
 //   ready: kind=K profile=P class="C" caption="..."   the window is up
+//   scroll: a frame every N ms                 --scroll, after ready
 //   WM_COMMAND wParam=W lParam=L via=V         (also WM_KEYDOWN, WM_CHAR, WM_KEYUP,
 //                                               WM_ACTIVATE, WM_ACTIVATEAPP)
 //   WM_USER wParam=W lParam=L answer=A via=V   (an address answered in decimal)

@@ -136,6 +136,10 @@ bool ParsePlayerOptions(PlayerOptions& options, std::string& error) {
       options.writePathsIni = false;
       continue;
     }
+    if (arg == "--scroll") {
+      options.scroll = true;
+      continue;
+    }
     if (!hasValue) {
       error = "option " + arg + " is not known or lacks its value";
       return false;
@@ -221,6 +225,8 @@ bool ParsePlayerOptions(PlayerOptions& options, std::string& error) {
       options.dialogMs = std::atoi(value.c_str());
     } else if (arg == "--dialog-stop-file") {
       options.dialogStopFile = value;
+    } else if (arg == "--scroll-ms") {
+      options.scrollMs = std::atoi(value.c_str());
     } else if (arg == "--hostile") {
       if (!ParseHostileMode(value, options.hostile)) {
         error = "unknown hostile mode " + value;
@@ -246,6 +252,14 @@ bool ParsePlayerOptions(PlayerOptions& options, std::string& error) {
   }
   if (options.registerDirectory && options.directory.empty()) {
     error = "--register needs --dir";
+    return false;
+  }
+  if (options.scroll && (options.kind != FakeWinamp2 || options.profile != ProfileWinamp5)) {
+    error = "--scroll is for --profile winamp5 only";
+    return false;
+  }
+  if (options.scrollMs <= 0) {
+    error = "--scroll-ms needs a number of milliseconds above 0";
     return false;
   }
   if (options.hostile != HostileNone && options.kind != FakeWinamp2) {

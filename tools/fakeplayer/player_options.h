@@ -46,6 +46,9 @@
 //                           (default 5000)
 //     --dialog-stop-file F  ... or as soon as F exists (checked every 50 ms); the player then
 //                           deletes F, so the next dialog stays open until F comes again
+//     --scroll              the caption scrolls, as with Winamp's "scroll song title in the
+//                           Windows taskbar" (see player_window.h)
+//     --scroll-ms N         a new frame every N ms (default 200, as Winamp)
 //
 // Song names are kept as UTF-16: --entry and --stale-entry take the command line's own
 // (UTF-16) text, --entries converts from the ANSI code page, --entries-utf8 from UTF-8.
@@ -113,6 +116,8 @@ struct PlayerOptions {
   std::vector<PlaylistEntry> staleEntries;
   int dialogMs = 5000;
   std::string dialogStopFile;
+  bool scroll = false;
+  int scrollMs = 200;
 };
 
 // The name of a hostile mode as the command line gives it ("none" for HostileNone).

@@ -15,6 +15,7 @@ namespace {
 
 const UINT_PTR kHangTimer = 1;
 const UINT_PTR kHangFileTimer = 2;
+const UINT_PTR kScrollTimer = 3;
 const UINT kHangFilePollMs = 50;
 const DWORD kHangSleepMs = 10 * 60 * 1000;
 
@@ -85,12 +86,17 @@ const ProfileAnswers kProfileAnswers[] = {
     {0x2090, false, true},
 };
 
+// The caption scrolls by cutting its bytes, as an ANSI window's caption is cut: in a
+// double-byte code page a frame may begin inside a character.
+const char* const kScrollTails[] = {" *** ", "*** ", "** "};
+
 struct PlayerState {
   PlayerOptions options;
   int index = 0;  // -1: the playlist is empty
   Playback playback = Playing;
   bool ctrlDown = false;
-  std::string caption;
+  std::string caption;           // as built from the state; a scrolling window shows its frames
+  size_t scrollFrame = 0;        // the frame the next tick shows
   std::string playlistFolder;    // Winamp 5.x
   bool playlistWritten = false;  // Winamp 5.x: both playlist files written since start
   bool dialogOpen = false;
@@ -122,9 +128,31 @@ std::string BuildCaption() {
   return std::string();
 }
 
+// Frame 0 to n-1 of a caption of n bytes: from byte p on, then " *** " and the whole
+// caption; then the three frames of kScrollTails, and round again.
+std::string ScrollFrame(const std::string& caption, size_t frame) {
+  if (frame < caption.size()) return caption.substr(frame) + " *** " + caption;
+  return kScrollTails[frame - caption.size()] + caption + " *** ";
+}
+
+void StartScroll(HWND window) {
+  player.scrollFrame = 0;
+  SetTimer(window, kScrollTimer, static_cast<UINT>(player.options.scrollMs), nullptr);
+}
+
+void ScrollTick(HWND window) {
+  SetWindowTextA(window, ScrollFrame(player.caption, player.scrollFrame).c_str());
+  player.scrollFrame = (player.scrollFrame + 1) % (player.caption.size() + 3);
+}
+
+// A scrolling window shows the new caption itself for a whole period, and its frames
+// from the first on after that; one whose caption stays the same scrolls on.
 void ShowCaption(HWND window) {
-  player.caption = BuildCaption();
+  std::string caption = BuildCaption();
+  if (player.options.scroll && caption == player.caption) return;
+  player.caption = caption;
   SetWindowTextA(window, player.caption.c_str());
+  if (player.options.scroll) StartScroll(window);
 }
 
 void OpenDialog(HWND window, Action action) {
@@ -372,6 +400,7 @@ LRESULT CALLBACK PlayerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       LogMessage("WM_ACTIVATEAPP", wParam, lParam);
       break;
     case WM_TIMER:
+      if (wParam == kScrollTimer) ScrollTick(window);
       if (wParam == kHangTimer) Hang();
       if (wParam == kHangFileTimer &&
           GetFileAttributesA(player.options.hangFile.c_str()) != INVALID_FILE_ATTRIBUTES)
@@ -457,5 +486,6 @@ HWND CreatePlayerWindow(HINSTANCE instance, const PlayerOptions& options,
   if (options.hangAfterMs >= 0)
     SetTimer(window, kHangTimer, static_cast<UINT>(options.hangAfterMs), nullptr);
   if (!options.hangFile.empty()) SetTimer(window, kHangFileTimer, kHangFilePollMs, nullptr);
+  if (options.scroll) StartScroll(window);
   return window;
 }

@@ -10,6 +10,12 @@
 //                state; "Winamp" for an empty playlist
 //   Winamp 3.x   "N. ARTIST - TITLE (Winamp3)"
 //   MusicMatch   "'TITLE' by ARTIST - MusicMatch Jukebox"
+// With --scroll (Winamp 5.x) the window's caption C scrolls as Winamp's "scroll song title
+// in the Windows taskbar" does: every --scroll-ms (200 ms) the next frame, C[p:] + " *** "
+// + C for p from 0 to one less than C's length, then " *** " + C + " *** ", "*** " + C +
+// " *** ", "** " + C + " *** ", and round again. When C changes (the track, the state) the
+// window shows C itself for a whole period, then the frames from p = 0. The log's
+// captions are always C.
 //
 // Status queries (WM_USER, the query in lParam): 105 wParam 0 the position in ms, wParam 1
 // the length in s; 126 wParam 0 the sample rate as --khz gives it (foobar: 44100), wParam
