@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "fakeplayer/answer_memory.h"
 #include "fakeplayer/message_log.h"
 #include "fakeplayer/player_options.h"
 #include "fakeplayer/player_window.h"
@@ -64,6 +65,22 @@ bool LayOutWinamp5Install(const PlayerOptions& options, std::string& folder, std
   return true;
 }
 
+// Sets up the memory of --hostile and says in the log what it does. False, with a
+// message, when the memory cannot be had.
+bool SetUpHostile(const PlayerOptions& options, std::string& error) {
+  if (options.hostile == HostileNone) return true;
+  std::string describe;
+  if (!PrepareAnswerMemory(options.hostile, describe, error)) return false;
+  std::string queries;
+  const char* const kNumbers[] = {"211", "212", "213", "214"};
+  for (int i = 0; i < 4; ++i)
+    if (options.hostileQueries[i])
+      queries += (queries.empty() ? "" : ",") + std::string(kNumbers[i]);
+  LogLine("hostile: %s queries=%s%s%s", HostileModeName(options.hostile), queries.c_str(),
+          describe.empty() ? "" : " at ", describe.c_str());
+  return true;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
@@ -87,6 +104,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Fail(error);
     return 2;
   }
+  if (!SetUpHostile(options, error)) {
+    Fail(error);
+    return 2;
+  }
   HWND window = CreatePlayerWindow(instance, options, folder);
   if (window == nullptr) {
     Fail("cannot open the player window");
@@ -96,6 +117,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   GetWindowTextA(window, caption, sizeof caption);
   LogLine("ready: kind=%s profile=%s class=\"%s\" caption=\"%s\"", kKindNames[options.kind],
           ProfileName(options), WindowClassName(options), caption);
+  if (options.scroll) LogLine("scroll: a frame every %d ms", options.scrollMs);
 
   // No TranslateMessage: a posted WM_KEYDOWN must not grow a second WM_CHAR.
   MSG message;

@@ -5,10 +5,12 @@
 //   paths.ini: wrote PATH                      Winamp 5.x, at start, before the window
 //   stale: wrote PATH entries=N                ... an older installation's playlist
 //   playlist folder: PATH                      ... where query 120 writes (empty: none)
+//   hostile: MODE queries=Q[ at ADDRESS: LAYOUT]   --hostile, before the window
 //   ready: kind=K profile=P class="C" caption="..."   the window is up
+//   scroll: a frame every N ms                 --scroll, after ready
 //   WM_COMMAND wParam=W lParam=L via=V         (also WM_KEYDOWN, WM_CHAR, WM_KEYUP,
 //                                               WM_ACTIVATE, WM_ACTIVATEAPP)
-//   WM_USER wParam=W lParam=L answer=A via=V
+//   WM_USER wParam=W lParam=L answer=A via=V   (an address answered in decimal)
 //       V: how the message came (InSendMessageEx): send (another thread waits for the
 //       answer: SendMessage, SendMessageTimeout), notify (sent without a wait:
 //       SendNotifyMessage), callback (SendMessageCallback), post (posted, or sent by the
@@ -19,7 +21,9 @@
 //   dialog: ACTION closed by=HOW               time, stop-file, button, quit, not-opened
 //   dialog: ACTION not opened: a dialog is open
 //   playlist: wrote PATH entries=N             (or "playlist: cannot write PATH", or
-//                                               "playlist: no folder "PATH"")
+//                                               "playlist: no folder "PATH"", or for
+//                                               Winamp 5.x "playlist: unchanged since
+//                                               the last write")
 //   hang: not answering                        the thread stops pumping messages
 #pragma once
 

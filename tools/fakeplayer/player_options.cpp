@@ -7,38 +7,88 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fakeplayer/text_forms.h"
 #include "shared/ansi_text.h"
 
 namespace {
 
-PlaylistEntry ParseEntry(const std::string& text) {
+struct HostileName {
+  const char* name;
+  HostileMode mode;
+};
+const HostileName kHostileNames[] = {
+    {"none", HostileNone},
+    {"one", HostileOne},
+    {"empty", HostileEmpty},
+    {"odd", HostileOdd},
+    {"freed", HostileFreed},
+    {"no-access", HostileNoAccess},
+    {"unterminated", HostileUnterminated},
+    {"unterminated-edge", HostileUnterminatedEdge},
+    {"edge", HostileEdge},
+    {"first", HostileFirst},
+    {"mismatch", HostileMismatch},
+};
+const int kStringQueries[] = {211, 212, 213, 214};
+
+PlaylistEntry ParseEntry(const std::wstring& text) {
   PlaylistEntry entry;
-  std::string* pieces[] = {&entry.path, &entry.artist, &entry.title};
+  std::wstring* pieces[] = {&entry.path, &entry.artist, &entry.title};
   size_t start = 0;
   for (int piece = 0; piece < 4; ++piece) {
-    size_t bar = text.find('|', start);
-    std::string part =
-        text.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+    size_t bar = text.find(L'|', start);
+    std::wstring part =
+        text.substr(start, bar == std::wstring::npos ? std::wstring::npos : bar - start);
     if (piece < 3)
       *pieces[piece] = part;
     else if (!part.empty())
-      entry.seconds = std::atoi(part.c_str());
-    if (bar == std::string::npos) break;
+      entry.seconds = std::atoi(AnsiText(part).c_str());
+    if (bar == std::wstring::npos) break;
     start = bar + 1;
   }
   return entry;
 }
 
-bool ReadEntries(const std::string& path, std::vector<PlaylistEntry>& entries) {
+// One entry a line in codePage; a UTF-8 file may begin with a byte-order mark.
+bool ReadEntries(const std::string& path, UINT codePage, std::vector<PlaylistEntry>& entries) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;
   char line[8192];
+  bool first = true;
   while (std::fgets(line, sizeof line, file)) {
     std::string text = line;
+    if (first && codePage == CP_UTF8 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    first = false;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    if (!text.empty()) entries.push_back(ParseEntry(text));
+    if (!text.empty()) entries.push_back(ParseEntry(WideText(text, codePage)));
   }
   std::fclose(file);
+  return true;
+}
+
+bool ParseHostileMode(const std::string& text, HostileMode& mode) {
+  for (const HostileName& row : kHostileNames)
+    if (text == row.name) {
+      mode = row.mode;
+      return true;
+    }
+  return false;
+}
+
+// "211,214": the string queries that --hostile touches. False for any other number.
+bool ParseHostileQueries(const std::string& text, bool (&queries)[4]) {
+  for (bool& on : queries) on = false;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = text.find(',', start);
+    std::string number = text.substr(start, comma == std::string::npos ? comma : comma - start);
+    bool known = false;
+    for (int i = 0; i < 4; ++i)
+      if (number == std::to_string(kStringQueries[i])) known = queries[i] = true;
+    if (!known) return false;
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
   return true;
 }
 
@@ -51,8 +101,14 @@ bool ParsePlayerOptions(PlayerOptions& options, std::string& error) {
     error = "cannot read the command line";
     return false;
   }
+  // Song names are taken as the command line gives them, in UTF-16; everything else in the
+  // ANSI code page.
   std::vector<std::string> argv;
-  for (int i = 0; i < count; ++i) argv.push_back(Ansi(args[i]));
+  std::vector<std::wstring> wideArgv;
+  for (int i = 0; i < count; ++i) {
+    argv.push_back(Ansi(args[i]));
+    wideArgv.push_back(args[i]);
+  }
   LocalFree(args);
 
   bool kindGiven = false;
@@ -63,6 +119,7 @@ bool ParsePlayerOptions(PlayerOptions& options, std::string& error) {
     const std::string& arg = argv[i];
     bool hasValue = i + 1 < argv.size();
     const std::string value = hasValue ? argv[i + 1] : std::string();
+    const std::wstring wideValue = hasValue ? wideArgv[i + 1] : std::wstring();
     if (arg == "--register") {
       options.registerDirectory = true;
       continue;
@@ -77,6 +134,10 @@ bool ParsePlayerOptions(PlayerOptions& options, std::string& error) {
     }
     if (arg == "--no-paths-ini") {
       options.writePathsIni = false;
+      continue;
+    }
+    if (arg == "--scroll") {
+      options.scroll = true;
       continue;
     }
     if (!hasValue) {
@@ -120,9 +181,9 @@ bool ParsePlayerOptions(PlayerOptions& options, std::string& error) {
         return false;
       }
     } else if (arg == "--entry") {
-      options.entries.push_back(ParseEntry(value));
-    } else if (arg == "--entries") {
-      if (!ReadEntries(value, options.entries)) {
+      options.entries.push_back(ParseEntry(wideValue));
+    } else if (arg == "--entries" || arg == "--entries-utf8") {
+      if (!ReadEntries(value, arg == "--entries" ? CP_ACP : CP_UTF8, options.entries)) {
         error = "cannot read " + value;
         return false;
       }
@@ -159,11 +220,23 @@ bool ParsePlayerOptions(PlayerOptions& options, std::string& error) {
       options.m3udirGiven = true;
       options.m3udir = value;
     } else if (arg == "--stale-entry") {
-      options.staleEntries.push_back(ParseEntry(value));
+      options.staleEntries.push_back(ParseEntry(wideValue));
     } else if (arg == "--dialog-ms") {
       options.dialogMs = std::atoi(value.c_str());
     } else if (arg == "--dialog-stop-file") {
       options.dialogStopFile = value;
+    } else if (arg == "--scroll-ms") {
+      options.scrollMs = std::atoi(value.c_str());
+    } else if (arg == "--hostile") {
+      if (!ParseHostileMode(value, options.hostile)) {
+        error = "unknown hostile mode " + value;
+        return false;
+      }
+    } else if (arg == "--hostile-queries") {
+      if (!ParseHostileQueries(value, options.hostileQueries)) {
+        error = "--hostile-queries takes 211, 212, 213 or 214, comma-separated: " + value;
+        return false;
+      }
     } else {
       error = "unknown option " + arg;
       return false;
@@ -181,6 +254,18 @@ bool ParsePlayerOptions(PlayerOptions& options, std::string& error) {
     error = "--register needs --dir";
     return false;
   }
+  if (options.scroll && (options.kind != FakeWinamp2 || options.profile != ProfileWinamp5)) {
+    error = "--scroll is for --profile winamp5 only";
+    return false;
+  }
+  if (options.scrollMs <= 0) {
+    error = "--scroll-ms needs a number of milliseconds above 0";
+    return false;
+  }
+  if (options.hostile != HostileNone && options.kind != FakeWinamp2) {
+    error = "--hostile is for the Winamp v1.x window (--kind winamp2) only";
+    return false;
+  }
   if (options.profile == ProfileFoobar && !khzGiven) options.khz = 44100;
   if (emptyPlaylist) {
     if (!options.entries.empty()) {
@@ -192,10 +277,16 @@ bool ParsePlayerOptions(PlayerOptions& options, std::string& error) {
     return true;
   }
   if (options.entries.empty())
-    options.entries.push_back(ParseEntry("C:\\Music\\song.mp3|Artist|Title"));
+    options.entries.push_back(ParseEntry(L"C:\\Music\\song.mp3|Artist|Title"));
   if (options.index < 0 || options.index >= static_cast<int>(options.entries.size())) {
     error = "--index is outside the playlist";
     return false;
   }
   return true;
+}
+
+const char* HostileModeName(HostileMode mode) {
+  for (const HostileName& row : kHostileNames)
+    if (row.mode == mode) return row.name;
+  return "none";
 }

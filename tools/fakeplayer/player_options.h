@@ -8,6 +8,8 @@
 //     --entry "PATH|ARTIST|TITLE|SECONDS"  one playlist entry (repeat for more; SECONDS
 //                                          defaults to 245, missing pieces are empty)
 //     --entries FILE        one entry a line, in the same form (ANSI text)
+//     --entries-utf8 FILE   the same in UTF-8 (a leading byte-order mark is skipped), for
+//                           names outside the ANSI code page
 //     --empty-playlist      no entries at all: query 120 answers -1, nothing is current
 //     --index N             the current entry, counted from 0 (default 0)
 //     --state S             playing (default), paused or stopped at start
@@ -28,6 +30,11 @@
 //     --class NAME          a window of this class instead of the player's (a bystander
 //                           window that the plug-in does not look for)
 //     --activate            take the foreground at start (else shown without activation)
+//     --hostile MODE        the Winamp-class profiles answer the string queries 211-214
+//                           wrongly, as MODE says (see answer_memory.h): one, empty, odd,
+//                           freed, no-access, unterminated, unterminated-edge, first,
+//                           mismatch; edge answers them rightly, against unreadable memory
+//     --hostile-queries Q   only these of them, comma-separated (default 211,212,213,214)
 //   Winamp 5.x only (--profile winamp5):
 //     --inidir TEXT         the inidir value of the paths.ini it writes into DIR at start
 //                           (default {26}\Winamp; empty: no inidir line)
@@ -39,6 +46,12 @@
 //                           (default 5000)
 //     --dialog-stop-file F  ... or as soon as F exists (checked every 50 ms); the player then
 //                           deletes F, so the next dialog stays open until F comes again
+//     --scroll              the caption scrolls, as with Winamp's "scroll song title in the
+//                           Windows taskbar" (see player_window.h)
+//     --scroll-ms N         a new frame every N ms (default 200, as Winamp)
+//
+// Song names are kept as UTF-16: --entry and --stale-entry take the command line's own
+// (UTF-16) text, --entries converts from the ANSI code page, --entries-utf8 from UTF-8.
 #pragma once
 
 #include <string>
@@ -50,10 +63,25 @@ enum FakePlayerKind { FakeWinamp2, FakeWinamp3, FakeMusicMatch };
 enum FakeProfile { ProfileWinamp2, ProfileWinamp5, ProfileFoobar };
 enum Playback { Stopped, Playing, Paused };
 
+// What --hostile makes of the answers to 211-214 (answer_memory.h says what each is).
+enum HostileMode {
+  HostileNone,
+  HostileOne,
+  HostileEmpty,
+  HostileOdd,
+  HostileFreed,
+  HostileNoAccess,
+  HostileUnterminated,
+  HostileUnterminatedEdge,
+  HostileEdge,
+  HostileFirst,
+  HostileMismatch
+};
+
 struct PlaylistEntry {
-  std::string path;
-  std::string artist;
-  std::string title;
+  std::wstring path;
+  std::wstring artist;
+  std::wstring title;
   int seconds = 245;
 };
 
@@ -78,6 +106,8 @@ struct PlayerOptions {
   std::string hangFile;
   std::string windowClass;  // empty: the kind's own class
   bool activate = false;
+  HostileMode hostile = HostileNone;
+  bool hostileQueries[4] = {true, true, true, true};  // 211, 212, 213, 214
   // Winamp 5.x
   bool writePathsIni = true;
   std::string inidir = "{26}\\Winamp";
@@ -86,7 +116,12 @@ struct PlayerOptions {
   std::vector<PlaylistEntry> staleEntries;
   int dialogMs = 5000;
   std::string dialogStopFile;
+  bool scroll = false;
+  int scrollMs = 200;
 };
+
+// The name of a hostile mode as the command line gives it ("none" for HostileNone).
+const char* HostileModeName(HostileMode mode);
 
 // Reads the process's command line. False, with a message in error, when it is not
 // understood.

@@ -3,16 +3,19 @@
 #include <cstdio>
 #include <string>
 
+#include "fakeplayer/answer_memory.h"
 #include "fakeplayer/message_log.h"
 #include "fakeplayer/open_dialog.h"
 #include "fakeplayer/playlist_file.h"
 #include "fakeplayer/playlist_folder.h"
+#include "fakeplayer/text_forms.h"
 #include "shared/mark_message.h"
 
 namespace {
 
 const UINT_PTR kHangTimer = 1;
 const UINT_PTR kHangFileTimer = 2;
+const UINT_PTR kScrollTimer = 3;
 const UINT kHangFilePollMs = 50;
 const DWORD kHangSleepMs = 10 * 60 * 1000;
 
@@ -55,13 +58,47 @@ const KeyAction kWinamp3Keys[] = {
 
 const char* const kPlaybackNames[] = {"stopped", "playing", "paused"};
 
+// The queries (WM_USER, the query in lParam) besides the status ones.
+const LPARAM kVersionQuery = 0;
+const LPARAM kWritePlaylistQuery = 120;
+const LPARAM kLengthQuery = 124;
+const LPARAM kIndexQuery = 125;
+const LPARAM kFileQuery = 211;
+const LPARAM kTitleQuery = 212;
+const LPARAM kWideTitleQuery = 213;
+const LPARAM kWideFileQuery = 214;
+const LPARAM kIsFoobarQuery = 0xF00B;
+
+// What each profile of the "Winamp v1.x" window answers about itself, in FakeProfile order.
+struct ProfileAnswers {
+  LRESULT version;  // query 0
+  bool wide;        // answers 213 and 214
+  bool foobar;      // 0xF00B answers 1; 125 answers 0; 211/212 give the playing item in UTF-8
+};
+const ProfileAnswers kProfileAnswers[] = {
+    // Winamp 2.91 (2.x answers 0x2000 and above).
+    {0x2091, false, false},
+    // Winamp 5.666 (5.x answers 0x5000 and above).
+    {0x5666, true, false},
+    // foobar2000's Winamp component presents itself as a Winamp 2.x (it answers the 2.x
+    // queries and none of the wide ones), so a 2.x number; readers tell it by 0xF00B, not
+    // by this.
+    {0x2090, false, true},
+};
+
+// The caption scrolls by cutting its bytes, as an ANSI window's caption is cut: in a
+// double-byte code page a frame may begin inside a character.
+const char* const kScrollTails[] = {" *** ", "*** ", "** "};
+
 struct PlayerState {
   PlayerOptions options;
   int index = 0;  // -1: the playlist is empty
   Playback playback = Playing;
   bool ctrlDown = false;
-  std::string caption;
-  std::string playlistFolder;  // Winamp 5.x
+  std::string caption;           // as built from the state; a scrolling window shows its frames
+  size_t scrollFrame = 0;        // the frame the next tick shows
+  std::string playlistFolder;    // Winamp 5.x
+  bool playlistWritten = false;  // Winamp 5.x: both playlist files written since start
   bool dialogOpen = false;
 };
 PlayerState player;
@@ -76,22 +113,46 @@ std::string BuildCaption() {
   if (player.options.fixedCaption) return player.options.caption;
   if (player.options.entries.empty()) return std::string("Winamp") + StateSuffix();
   const PlaylistEntry& entry = player.options.entries[static_cast<size_t>(player.index)];
+  std::string artist = AnsiText(entry.artist);
+  std::string title = AnsiText(entry.title);
   std::string number =
       std::to_string(player.options.profile == ProfileFoobar ? player.index : player.index + 1);
   switch (player.options.kind) {
     case FakeWinamp2:
-      return number + ". " + entry.artist + " - " + entry.title + " - Winamp" + StateSuffix();
+      return number + ". " + artist + " - " + title + " - Winamp" + StateSuffix();
     case FakeWinamp3:
-      return number + ". " + entry.artist + " - " + entry.title + " (Winamp3)";
+      return number + ". " + artist + " - " + title + " (Winamp3)";
     case FakeMusicMatch:
-      return "'" + entry.title + "' by " + entry.artist + " - MusicMatch Jukebox";
+      return "'" + title + "' by " + artist + " - MusicMatch Jukebox";
   }
   return std::string();
 }
 
+// Frame 0 to n-1 of a caption of n bytes: from byte p on, then " *** " and the whole
+// caption; then the three frames of kScrollTails, and round again.
+std::string ScrollFrame(const std::string& caption, size_t frame) {
+  if (frame < caption.size()) return caption.substr(frame) + " *** " + caption;
+  return kScrollTails[frame - caption.size()] + caption + " *** ";
+}
+
+void StartScroll(HWND window) {
+  player.scrollFrame = 0;
+  SetTimer(window, kScrollTimer, static_cast<UINT>(player.options.scrollMs), nullptr);
+}
+
+void ScrollTick(HWND window) {
+  SetWindowTextA(window, ScrollFrame(player.caption, player.scrollFrame).c_str());
+  player.scrollFrame = (player.scrollFrame + 1) % (player.caption.size() + 3);
+}
+
+// A scrolling window shows the new caption itself for a whole period, and its frames
+// from the first on after that; one whose caption stays the same scrolls on.
 void ShowCaption(HWND window) {
-  player.caption = BuildCaption();
+  std::string caption = BuildCaption();
+  if (player.options.scroll && caption == player.caption) return;
+  player.caption = caption;
   SetWindowTextA(window, player.caption.c_str());
+  if (player.options.scroll) StartScroll(window);
 }
 
 void OpenDialog(HWND window, Action action) {
@@ -174,40 +235,110 @@ int32_t CurrentLength() {
   return player.options.entries[static_cast<size_t>(player.index)].seconds;
 }
 
-int32_t StatusAnswer(WPARAM wParam, LPARAM lParam) {
+const ProfileAnswers& Answers() { return kProfileAnswers[player.options.profile]; }
+
+// The entry a string query speaks of: the one at wParam; foobar2000's playing one whatever
+// wParam; the first for --hostile first. -1 for none.
+int StringEntry(WPARAM wParam, bool first) {
+  size_t count = player.options.entries.size();
+  if (count == 0) return -1;
+  if (first) return 0;
+  if (Answers().foobar) return player.index;
+  return wParam < count ? static_cast<int>(wParam) : -1;
+}
+
+// 211 to 214: the address, in this process, of the entry's file name or title ("ARTIST -
+// TITLE", as the playlist shows it): wide for 213/214, UTF-8 for foobar2000, else ANSI.
+// 0 for no such entry, and for 213/214 from a profile that lacks them.
+LRESULT StringAnswer(WPARAM wParam, LPARAM query) {
+  bool wide = query == kWideTitleQuery || query == kWideFileQuery;
+  if (wide && !Answers().wide) return 0;
+  HostileMode mode =
+      player.options.hostileQueries[query - kFileQuery] ? player.options.hostile : HostileNone;
+  int at = StringEntry(wParam, mode == HostileFirst);
+  if (at < 0) return 0;
+  const PlaylistEntry& entry = player.options.entries[static_cast<size_t>(at)];
+  bool title = query == kTitleQuery || query == kWideTitleQuery;
+  std::wstring text = title ? entry.artist + L" - " + entry.title : entry.path;
+  if (title && mode == HostileMismatch) text += L" (another song)";
+  if (wide) return PlaceString(PairWide, text.c_str(), (text.size() + 1) * sizeof(wchar_t), mode);
+  std::string narrow = Answers().foobar ? Utf8Text(text) : AnsiText(text);
+  return PlaceString(PairAnsi, narrow.c_str(), narrow.size() + 1, mode);
+}
+
+// The player's own queries, which only the "Winamp v1.x" window answers. False for a query
+// that is not one of them. An empty playlist has no current entry: 125 answers -1 as 120
+// does (foobar2000: 0 whatever).
+bool OwnAnswer(WPARAM wParam, LPARAM lParam, LRESULT& answer) {
+  if (player.options.kind != FakeWinamp2) return false;
+  switch (lParam) {
+    case kVersionQuery:
+      answer = Answers().version;
+      return true;
+    case kLengthQuery:
+      answer = static_cast<LRESULT>(player.options.entries.size());
+      return true;
+    case kIndexQuery:
+      answer = Answers().foobar ? 0 : player.index;
+      return true;
+    case kFileQuery:
+    case kTitleQuery:
+    case kWideTitleQuery:
+    case kWideFileQuery:
+      answer = StringAnswer(wParam, lParam);
+      return true;
+    case kIsFoobarQuery:
+      // Winamp answers a query it does not know with 0.
+      answer = Answers().foobar ? 1 : 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+LRESULT StatusAnswer(WPARAM wParam, LPARAM lParam) {
   bool foobarStopped = player.options.profile == ProfileFoobar && player.playback == Stopped;
   if (lParam == 105 && wParam <= 1)
     return foobarStopped ? -1 : wParam == 0 ? player.options.positionMs : CurrentLength();
   if (lParam == 126)
     return wParam == 0 ? player.options.khz : wParam == 1 ? player.options.kbps : 0;
-  if (lParam == 120 && wParam == 0) return player.index;
+  if (lParam == kWritePlaylistQuery && wParam == 0) return player.index;
   return 0;
 }
 
-void WritePlaylist(const std::string& path, bool utf8) {
+bool WritePlaylist(const std::string& path, bool utf8) {
   size_t count = player.options.entries.size();
   if (player.options.writtenEntries >= 0 &&
       static_cast<size_t>(player.options.writtenEntries) < count)
     count = static_cast<size_t>(player.options.writtenEntries);
-  if (WritePlaylistFile(path, player.options.entries, count, utf8))
+  if (WritePlaylistFile(path, player.options.entries, count, utf8)) {
     LogLine("playlist: wrote %s entries=%u", path.c_str(), static_cast<unsigned>(count));
-  else
-    LogLine("playlist: cannot write %s", path.c_str());
+    return true;
+  }
+  LogLine("playlist: cannot write %s", path.c_str());
+  return false;
 }
 
-// Query 120 writes the playlist before it is answered.
+// Query 120 writes the playlist before it is answered. Winamp 5.x writes only a playlist
+// that changed since its last write; the fake player's playlist is fixed at start, so it
+// writes at the first 120 that succeeds and never after.
 void WritePlaylists() {
   if (player.options.directory.empty()) return;
   if (player.options.profile != ProfileWinamp5) {
     WritePlaylist(player.options.directory + "\\winamp.m3u", false);
     return;
   }
+  if (player.playlistWritten) {
+    LogLine("playlist: unchanged since the last write");
+    return;
+  }
   if (player.playlistFolder.empty() || !MakeFolder(player.playlistFolder)) {
     LogLine("playlist: no folder \"%s\"", player.playlistFolder.c_str());
     return;
   }
-  WritePlaylist(player.playlistFolder + "\\Winamp.m3u", false);
-  WritePlaylist(player.playlistFolder + "\\Winamp.m3u8", true);
+  bool ansi = WritePlaylist(player.playlistFolder + "\\Winamp.m3u", false);
+  bool utf8 = WritePlaylist(player.playlistFolder + "\\Winamp.m3u8", true);
+  player.playlistWritten = ansi && utf8;
 }
 
 // How the message being handled came: sent by another thread with a wait for its answer
@@ -222,10 +353,11 @@ const char* Delivery() {
 }
 
 LRESULT AnswerQuery(WPARAM wParam, LPARAM lParam) {
-  int32_t answer = StatusAnswer(wParam, lParam);
+  LRESULT answer = 0;
+  if (!OwnAnswer(wParam, lParam, answer)) answer = StatusAnswer(wParam, lParam);
   LogLine("WM_USER wParam=%u lParam=%ld answer=%ld via=%s", static_cast<unsigned>(wParam),
           static_cast<long>(lParam), static_cast<long>(answer), Delivery());
-  if (lParam == 120 && wParam == 0) WritePlaylists();
+  if (lParam == kWritePlaylistQuery && wParam == 0) WritePlaylists();
   return static_cast<LRESULT>(answer);
 }
 
@@ -268,6 +400,7 @@ LRESULT CALLBACK PlayerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       LogMessage("WM_ACTIVATEAPP", wParam, lParam);
       break;
     case WM_TIMER:
+      if (wParam == kScrollTimer) ScrollTick(window);
       if (wParam == kHangTimer) Hang();
       if (wParam == kHangFileTimer &&
           GetFileAttributesA(player.options.hangFile.c_str()) != INVALID_FILE_ATTRIBUTES)
@@ -353,5 +486,6 @@ HWND CreatePlayerWindow(HINSTANCE instance, const PlayerOptions& options,
   if (options.hangAfterMs >= 0)
     SetTimer(window, kHangTimer, static_cast<UINT>(options.hangAfterMs), nullptr);
   if (!options.hangFile.empty()) SetTimer(window, kHangFileTimer, kHangFilePollMs, nullptr);
+  if (options.scroll) StartScroll(window);
   return window;
 }

@@ -4,21 +4,7 @@
 
 #include <cstdio>
 
-namespace {
-
-// ANSI text as UTF-8, through UTF-16.
-std::string Utf8(const std::string& ansi) {
-  if (ansi.empty()) return ansi;
-  int wide = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
-  std::wstring utf16(static_cast<size_t>(wide), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), &utf16[0], wide);
-  int size = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), wide, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, utf16.data(), wide, &out[0], size, nullptr, nullptr);
-  return out;
-}
-
-}  // namespace
+#include "fakeplayer/text_forms.h"
 
 bool WritePlaylistFile(const std::string& path, const std::vector<PlaylistEntry>& entries,
                        size_t count, bool utf8) {
@@ -27,12 +13,9 @@ bool WritePlaylistFile(const std::string& path, const std::vector<PlaylistEntry>
   bool ok = std::fputs("#EXTM3U\r\n", file) >= 0;
   for (size_t i = 0; i < count && i < entries.size(); ++i) {
     const PlaylistEntry& entry = entries[i];
-    std::string info = entry.artist + " - " + entry.title;
-    std::string songPath = entry.path;
-    if (utf8) {
-      info = Utf8(info);
-      songPath = Utf8(songPath);
-    }
+    std::wstring wideInfo = entry.artist + L" - " + entry.title;
+    std::string info = utf8 ? Utf8Text(wideInfo) : AnsiText(wideInfo);
+    std::string songPath = utf8 ? Utf8Text(entry.path) : AnsiText(entry.path);
     ok = ok && std::fprintf(file, "#EXTINF:%d,%s\r\n%s\r\n", entry.seconds, info.c_str(),
                             songPath.c_str()) >= 0;
   }
