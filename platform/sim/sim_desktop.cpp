@@ -120,6 +120,8 @@ void Reset() {
   ResetStrings();
   ResetFiles();
   ResetShell();
+  ResetHeldFiles();
+  ResetSearches();
 }
 
 }  // namespace sim
