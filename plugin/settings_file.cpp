@@ -1,6 +1,5 @@
 #include "plugin/settings_file.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "plugin/plugin_state.h"
@@ -77,6 +76,36 @@ HANDLE CreatePendingFile(char (&pending)[kModulePathWidth]) {
   return INVALID_HANDLE_VALUE;
 }
 
+// What reading the settings file found.
+enum SettingsFileRead { kSettingsFileRead, kNoSettingsFile, kSettingsFileUnreadable };
+
+// Reads the start of the settings file into buffer, which is cleared first: bytes the file
+// does not supply stay zero. Every byte comes as stored, with no line-end translation. A
+// file that is missing (or a folder on its way) is no file; one that is there but cannot be
+// opened or read (another process holds it open without sharing, a folder of that name, a
+// part locked, a failing disk) is unreadable. The share mode is the C runtime's for "rb".
+SettingsFileRead ReadSettingsFile(const char* path, char (&buffer)[kSettingsReadLimit]) {
+  std::memset(buffer, 0, sizeof buffer);
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    return missing ? kNoSettingsFile : kSettingsFileUnreadable;
+  }
+  DWORD total = 0;
+  bool read = true;
+  while (read && total < sizeof buffer) {
+    DWORD got = 0;
+    read = ReadFile(file, buffer + total, static_cast<DWORD>(sizeof buffer - total), &got,
+                    nullptr) != FALSE;
+    if (got == 0) break;
+    total += got;
+  }
+  CloseHandle(file);
+  return read ? kSettingsFileRead : kSettingsFileUnreadable;
+}
+
 // Copies the string starting at text (at most available bytes, ending at the first NUL)
 // into a template field; an empty string gives the default.
 void LoadTemplate(char (&field)[kTemplateWidth], const char* text, size_t available) {
@@ -107,12 +136,8 @@ bool WriteTemplate(HANDLE file, const char* text) {
 void ReadSettings() {
   char path[kModulePathWidth];
   if (!SettingsPath(path, kSettingsName)) return;
-  FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return;
-
-  char buffer[kSettingsReadLimit] = {};
-  std::fread(buffer, 1, sizeof buffer, file);  // bytes the file does not supply stay zero
-  std::fclose(file);
+  char buffer[kSettingsReadLimit];
+  if (ReadSettingsFile(path, buffer) != kSettingsFileRead) return;
 
   LoadTemplate(PluginState.advertTemplate, buffer, sizeof buffer);
   // The second string starts after the first one's terminator in the buffer, not after
