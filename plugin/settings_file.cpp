@@ -106,11 +106,29 @@ SettingsFileRead ReadSettingsFile(const char* path, char (&buffer)[kSettingsRead
   return read ? kSettingsFileRead : kSettingsFileUnreadable;
 }
 
-// Copies the string starting at text (at most available bytes, ending at the first NUL)
-// into a template field; an empty string gives the default.
-void LoadTemplate(char (&field)[kTemplateWidth], const char* text, size_t available) {
-  CopyTextPart(field, sizeof field, text, available);
+// Both strings of the bytes read, each cut to its field; either may be empty. The second
+// string starts after the first one's terminator in the buffer, not after what went into
+// the field (which may be cut).
+void SplitTemplates(const char (&buffer)[kSettingsReadLimit], char (&advert)[kTemplateWidth],
+                    char (&nick)[kTemplateWidth]) {
+  CopyTextPart(advert, sizeof advert, buffer, sizeof buffer);
+  const void* end = std::memchr(buffer, '\0', sizeof buffer);
+  size_t second =
+      end ? static_cast<size_t>(static_cast<const char*>(end) - buffer) + 1 : sizeof buffer;
+  CopyTextPart(nick, sizeof nick, buffer + second, sizeof buffer - second);
+}
+
+// An empty template in the file stands for the default.
+void DefaultIfEmpty(char (&field)[kTemplateWidth]) {
   if (field[0] == '\0') CopyText(field, sizeof field, kDefaultTemplate);
+}
+
+// The template a save writes for one this process did not set: the file's own, as a start
+// reads it. A process that holds an empty one (it started without a file) keeps an empty
+// one in the file empty, as it wrote it.
+const char* FileTemplate(char (&fromFile)[kTemplateWidth], const char* held) {
+  if (held[0] != '\0') DefaultIfEmpty(fromFile);
+  return fromFile;
 }
 
 // Puts the temporary file in the settings file's place; false when it stays where it is.
@@ -138,16 +156,16 @@ void ReadSettings() {
   if (!SettingsPath(path, kSettingsName)) return;
   char buffer[kSettingsReadLimit];
   if (ReadSettingsFile(path, buffer) != kSettingsFileRead) return;
-
-  LoadTemplate(PluginState.advertTemplate, buffer, sizeof buffer);
-  // The second string starts after the first one's terminator in the buffer, not after
-  // what went into the field (which may be cut or the default).
-  const void* end = std::memchr(buffer, '\0', sizeof buffer);
-  size_t second =
-      end ? static_cast<size_t>(static_cast<const char*>(end) - buffer) + 1 : sizeof buffer;
-  LoadTemplate(PluginState.nickTemplate, buffer + second, sizeof buffer - second);
+  SplitTemplates(buffer, PluginState.advertTemplate, PluginState.nickTemplate);
+  DefaultIfEmpty(PluginState.advertTemplate);
+  DefaultIfEmpty(PluginState.nickTemplate);
 }
 
+// A template this process did not set is taken from the file as it stands, read as a
+// start reads it, so that another window's change, or templates that a file held open at
+// this process's start kept from it, are written back as they are. With nothing else
+// touching the file that is what this process holds, byte for byte.
+//
 // The new file is written whole under the temporary name and flushed to the disk before
 // it replaces the old one, so that neither a failure half way nor a second writer ever
 // leaves a cut or mixed file. Whatever fails after the temporary file was made, it is
@@ -156,11 +174,25 @@ int WriteSettings() {
   char path[kModulePathWidth];
   char pending[kModulePathWidth];
   if (!SettingsPath(path, kSettingsName)) return 0;
+
+  const char* advert = PluginState.advertTemplate;
+  const char* nick = PluginState.nickTemplate;
+  char fileAdvert[kTemplateWidth];
+  char fileNick[kTemplateWidth];
+  if (!PluginState.advertTemplateSet || !PluginState.nickTemplateSet) {
+    char buffer[kSettingsReadLimit];
+    SettingsFileRead found = ReadSettingsFile(path, buffer);
+    if (found == kSettingsFileUnreadable) return 0;
+    if (found == kSettingsFileRead) {
+      SplitTemplates(buffer, fileAdvert, fileNick);
+      if (!PluginState.advertTemplateSet) advert = FileTemplate(fileAdvert, advert);
+      if (!PluginState.nickTemplateSet) nick = FileTemplate(fileNick, nick);
+    }
+  }
+
   HANDLE file = CreatePendingFile(pending);
   if (file == INVALID_HANDLE_VALUE) return 0;
-
-  bool stored = WriteTemplate(file, PluginState.advertTemplate) &&
-                WriteTemplate(file, PluginState.nickTemplate) && FlushFileBuffers(file);
+  bool stored = WriteTemplate(file, advert) && WriteTemplate(file, nick) && FlushFileBuffers(file);
   bool closed = CloseHandle(file) != FALSE;
   if (stored && closed && ReplaceSettingsFile(pending, path)) return 0;
   DeleteFileA(pending);

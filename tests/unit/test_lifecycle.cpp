@@ -68,6 +68,7 @@ TEST_F(LifecycleTest, ModuleDirectoryLength) {
     EXPECT_EQ(std::string(PluginState.nickTemplate), c.fits ? "nick" : "") << what;
 
     fixture::StoreText(PluginState.advertTemplate, sizeof PluginState.advertTemplate, "new");
+    PluginState.advertTemplateSet = true;  // as "/xstsetsong" leaves it
     EXPECT_EQ(WriteSettings(), 0) << what;
     EXPECT_EQ(fixture::ReadFileBytes(settings),
               c.fits ? Bytes("new\0nick\0", 9) : Bytes("old\0nick\0", 9))

@@ -18,6 +18,10 @@ class SettingsFileTest : public PluginTest {
     PluginTest::SetUp();
     ASSERT_LT(ModuleDirectory().size(), 200u);
     std::strcpy(PluginState.moduleDirectory, ModuleDirectory().c_str());
+    // The cases store templates straight into the record and write them, as "/xstsetsong"
+    // and "/xstsetnick" do.
+    PluginState.advertTemplateSet = true;
+    PluginState.nickTemplateSet = true;
   }
 };
 
@@ -124,6 +128,8 @@ TEST_F(SettingsFileTest, SettingsWriteThatFailsHalfWay) {
   fixture::WriteFileBytes(SettingsPath(), old);
   fixture::StoreText(PluginState.advertTemplate, sizeof PluginState.advertTemplate, "new advert");
   fixture::StoreText(PluginState.nickTemplate, sizeof PluginState.nickTemplate, "new nick");
+  PluginState.advertTemplateSet = true;  // as the commands leave them; the start cleared these
+  PluginState.nickTemplateSet = true;
   sim::FailNextMove();  // the temporary file is made, putting it in place fails
   EXPECT_EQ(WriteSettings(), -1);
   EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), old) << "the old file keeps its bytes";

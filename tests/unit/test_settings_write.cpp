@@ -55,9 +55,12 @@ class SettingsWriteTest : public PluginTest {
     return ModuleDirectory() + PendingName(processId, attempt);
   }
 
+  // Both templates as "/xstsetsong" and "/xstsetnick" leave them: set by this process.
   void SetTemplates(const std::string& advert, const std::string& nick) {
     CopyText(PluginState.advertTemplate, sizeof PluginState.advertTemplate, advert.c_str());
     CopyText(PluginState.nickTemplate, sizeof PluginState.nickTemplate, nick.c_str());
+    PluginState.advertTemplateSet = true;
+    PluginState.nickTemplateSet = true;
   }
 
   // Names in the plug-in's folder other than the settings file and the given ones. The
