@@ -223,7 +223,7 @@ TEST_F(LifecycleTest, UninitializeWhereNothingCanBeWritten) {
     for (int attempt = 0; attempt < fixture::kPendingSettingsAttempts; ++attempt)
       ASSERT_EQ(mkdir(fixture::PendingSettingsPath(attempt).c_str(), 0755), 0);
     fixture::StoreText(PluginState.advertTemplate, sizeof PluginState.advertTemplate, "new advert");
-    EXPECT_EQ(Uninitialize(), 0);
+    EXPECT_EQ(Uninitialize(), -1) << "every temporary name taken: the save failed";
     EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), old) << "the old file is as it was";
   }
   {
