@@ -43,6 +43,8 @@ extern "C" int WINAPI Initialize(DWORD, DWORD, void* messenger) {
   SplitModulePath();
   PluginState.messenger = messenger;
   ReadDisplayName();
+  PluginState.advertTemplateSet = false;
+  PluginState.nickTemplateSet = false;
   ReadSettings();
   return 1;
 }

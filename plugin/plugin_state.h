@@ -20,6 +20,12 @@ struct PluginRecord {
   char savedNickname[kNicknameWidth];      // display name as last read, for the restore
   PlayerKind playerKind;                   // kind of the last window FindPlayerWindow found
   void* messenger;                         // the host's messenger object; not owned
+  // The template was set by "/xstsetsong" (advert) or "/xstsetnick" (nick) since Initialize,
+  // which clears both. WriteSettings stores a template so set as this process holds it;
+  // one not set it takes from the file as it stands, so that what another messenger window
+  // wrote there is kept.
+  bool advertTemplateSet;
+  bool nickTemplateSet;
 };
 
 extern PluginRecord PluginState;

@@ -1,6 +1,6 @@
 #include "plugin/settings_file.h"
 
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include "plugin/plugin_state.h"
@@ -24,6 +24,14 @@ const char kPendingMark[] = ".t";
 static_assert(sizeof kPendingPrefix - 1 + 8 + sizeof kPendingMark - 1 + 2 ==
                   sizeof kSettingsName - 1,
               "the temporary name is as long as the settings file's");
+// The listing that finds leftover temporary files: every name of the pattern, and others
+// that begin alike (on Windows also names whose short form does), which IsPendingName
+// sorts out.
+const char kPendingSearch[] = "ST*";
+// A temporary file last written longer ago than this (ten minutes, in the 100-nanosecond
+// steps of a FILETIME) is a leftover of a host killed while writing: no live write takes
+// that long.
+const uint64_t kLeftoverAge = 10ull * 60 * 10000000;
 
 // Windows and Wine refuse to replace a file that another process has open at that moment:
 // a second writer checking the same name as it replaces it, a messenger window reading its
@@ -62,26 +70,126 @@ void PendingName(char (&name)[sizeof kSettingsName], DWORD processId, int attemp
   at[2] = '\0';
 }
 
+bool IsUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+// True for a name that PendingName gives for some process id and attempt, and for no other:
+// the prefix, eight upper-case hex digits, the mark and two more, nothing after them.
+bool IsPendingName(const char* name) {
+  const char* at = name;
+  if (std::strncmp(at, kPendingPrefix, sizeof kPendingPrefix - 1) != 0) return false;
+  at += sizeof kPendingPrefix - 1;
+  for (int i = 0; i < 8; ++i)
+    if (!IsUpperHex(*at++)) return false;
+  if (std::strncmp(at, kPendingMark, sizeof kPendingMark - 1) != 0) return false;
+  at += sizeof kPendingMark - 1;
+  return IsUpperHex(at[0]) && IsUpperHex(at[1]) && at[2] == '\0';
+}
+
+uint64_t Steps(const FILETIME& time) {
+  return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+// Removes the temporary files that hosts killed while writing left beside the settings
+// file, whichever process made them: files of the pattern last written more than
+// kLeftoverAge ago. Nothing else is touched: no other name, no folder, no read-only file
+// (none of them is ours), no file written since, and none that a live process still holds
+// open (Windows refuses to remove it). A listing that cannot be had removes nothing.
+void RemoveLeftovers() {
+  char pattern[kModulePathWidth];
+  if (!SettingsPath(pattern, kPendingSearch)) return;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(pattern, &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  FILETIME clock;
+  GetSystemTimeAsFileTime(&clock);
+  const uint64_t now = Steps(clock);
+  const DWORD notOurs = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY;
+  do {
+    uint64_t written = Steps(found.ftLastWriteTime);
+    bool stale = now > written && now - written > kLeftoverAge;
+    char leftover[kModulePathWidth];
+    if (stale && (found.dwFileAttributes & notOurs) == 0 && IsPendingName(found.cFileName) &&
+        SettingsPath(leftover, found.cFileName))
+      DeleteFileA(leftover);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
 // Creates this process's temporary file beside the settings file, exclusively: a name
-// that exists is never opened, whoever made it. On success pending holds its path.
-HANDLE CreatePendingFile(char (&pending)[kModulePathWidth]) {
+// that exists is never opened, whoever made it. On success pending holds its path. On
+// failure taken tells whether every name was there already (folders, or files that are no
+// leftovers yet), rather than the folder taking no file at all.
+HANDLE CreatePendingFile(char (&pending)[kModulePathWidth], bool& taken) {
   DWORD processId = GetCurrentProcessId();
+  taken = true;
   for (int attempt = 0; attempt < kPendingAttempts; ++attempt) {
     char name[sizeof kSettingsName];
     PendingName(name, processId, attempt);
-    if (!SettingsPath(pending, name)) break;
+    if (!SettingsPath(pending, name)) {
+      taken = false;
+      break;
+    }
     HANDLE file =
         CreateFileA(pending, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return file;
+    if (GetLastError() != ERROR_FILE_EXISTS) taken = false;
   }
   return INVALID_HANDLE_VALUE;
 }
 
-// Copies the string starting at text (at most available bytes, ending at the first NUL)
-// into a template field; an empty string gives the default.
-void LoadTemplate(char (&field)[kTemplateWidth], const char* text, size_t available) {
-  CopyTextPart(field, sizeof field, text, available);
+// What reading the settings file found.
+enum SettingsFileRead { kSettingsFileRead, kNoSettingsFile, kSettingsFileUnreadable };
+
+// Reads the start of the settings file into buffer, which is cleared first: bytes the file
+// does not supply stay zero. Every byte comes as stored, with no line-end translation. A
+// file that is missing (or a folder on its way) is no file; one that is there but cannot be
+// opened or read (another process holds it open without sharing, a folder of that name, a
+// part locked, a failing disk) is unreadable. The share mode is the C runtime's for "rb".
+SettingsFileRead ReadSettingsFile(const char* path, char (&buffer)[kSettingsReadLimit]) {
+  std::memset(buffer, 0, sizeof buffer);
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    return missing ? kNoSettingsFile : kSettingsFileUnreadable;
+  }
+  DWORD total = 0;
+  bool read = true;
+  while (read && total < sizeof buffer) {
+    DWORD got = 0;
+    read = ReadFile(file, buffer + total, static_cast<DWORD>(sizeof buffer - total), &got,
+                    nullptr) != FALSE;
+    if (got == 0) break;
+    total += got;
+  }
+  CloseHandle(file);
+  return read ? kSettingsFileRead : kSettingsFileUnreadable;
+}
+
+// Both strings of the bytes read, each cut to its field; either may be empty. The second
+// string starts after the first one's terminator in the buffer, not after what went into
+// the field (which may be cut).
+void SplitTemplates(const char (&buffer)[kSettingsReadLimit], char (&advert)[kTemplateWidth],
+                    char (&nick)[kTemplateWidth]) {
+  CopyTextPart(advert, sizeof advert, buffer, sizeof buffer);
+  const void* end = std::memchr(buffer, '\0', sizeof buffer);
+  size_t second =
+      end ? static_cast<size_t>(static_cast<const char*>(end) - buffer) + 1 : sizeof buffer;
+  CopyTextPart(nick, sizeof nick, buffer + second, sizeof buffer - second);
+}
+
+// An empty template in the file stands for the default.
+void DefaultIfEmpty(char (&field)[kTemplateWidth]) {
   if (field[0] == '\0') CopyText(field, sizeof field, kDefaultTemplate);
+}
+
+// The template a save writes for one this process did not set: the file's own, as a start
+// reads it. A process that holds an empty one (it started without a file) keeps an empty
+// one in the file empty, as it wrote it.
+const char* FileTemplate(char (&fromFile)[kTemplateWidth], const char* held) {
+  if (held[0] != '\0') DefaultIfEmpty(fromFile);
+  return fromFile;
 }
 
 // Puts the temporary file in the settings file's place; false when it stays where it is.
@@ -107,35 +215,49 @@ bool WriteTemplate(HANDLE file, const char* text) {
 void ReadSettings() {
   char path[kModulePathWidth];
   if (!SettingsPath(path, kSettingsName)) return;
-  FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return;
-
-  char buffer[kSettingsReadLimit] = {};
-  std::fread(buffer, 1, sizeof buffer, file);  // bytes the file does not supply stay zero
-  std::fclose(file);
-
-  LoadTemplate(PluginState.advertTemplate, buffer, sizeof buffer);
-  // The second string starts after the first one's terminator in the buffer, not after
-  // what went into the field (which may be cut or the default).
-  const void* end = std::memchr(buffer, '\0', sizeof buffer);
-  size_t second =
-      end ? static_cast<size_t>(static_cast<const char*>(end) - buffer) + 1 : sizeof buffer;
-  LoadTemplate(PluginState.nickTemplate, buffer + second, sizeof buffer - second);
+  char buffer[kSettingsReadLimit];
+  if (ReadSettingsFile(path, buffer) != kSettingsFileRead) return;
+  SplitTemplates(buffer, PluginState.advertTemplate, PluginState.nickTemplate);
+  DefaultIfEmpty(PluginState.advertTemplate);
+  DefaultIfEmpty(PluginState.nickTemplate);
 }
 
+// A template this process did not set is taken from the file as it stands, read as a
+// start reads it, so that another window's change, or templates that a file held open at
+// this process's start kept from it, are written back as they are. With nothing else
+// touching the file that is what this process holds, byte for byte.
+//
 // The new file is written whole under the temporary name and flushed to the disk before
 // it replaces the old one, so that neither a failure half way nor a second writer ever
 // leaves a cut or mixed file. Whatever fails after the temporary file was made, it is
-// removed again and the old file stays as it was.
+// removed again and the old file stays as it was. Leftovers of earlier writes go first, so
+// that their names are free again; when every name is taken all the same, nothing can be
+// stored, and that is a failure, not a file that cannot be opened.
 int WriteSettings() {
   char path[kModulePathWidth];
   char pending[kModulePathWidth];
   if (!SettingsPath(path, kSettingsName)) return 0;
-  HANDLE file = CreatePendingFile(pending);
-  if (file == INVALID_HANDLE_VALUE) return 0;
+  RemoveLeftovers();
 
-  bool stored = WriteTemplate(file, PluginState.advertTemplate) &&
-                WriteTemplate(file, PluginState.nickTemplate) && FlushFileBuffers(file);
+  const char* advert = PluginState.advertTemplate;
+  const char* nick = PluginState.nickTemplate;
+  char fileAdvert[kTemplateWidth];
+  char fileNick[kTemplateWidth];
+  if (!PluginState.advertTemplateSet || !PluginState.nickTemplateSet) {
+    char buffer[kSettingsReadLimit];
+    SettingsFileRead found = ReadSettingsFile(path, buffer);
+    if (found == kSettingsFileUnreadable) return 0;
+    if (found == kSettingsFileRead) {
+      SplitTemplates(buffer, fileAdvert, fileNick);
+      if (!PluginState.advertTemplateSet) advert = FileTemplate(fileAdvert, advert);
+      if (!PluginState.nickTemplateSet) nick = FileTemplate(fileNick, nick);
+    }
+  }
+
+  bool taken = false;
+  HANDLE file = CreatePendingFile(pending, taken);
+  if (file == INVALID_HANDLE_VALUE) return taken ? -1 : 0;
+  bool stored = WriteTemplate(file, advert) && WriteTemplate(file, nick) && FlushFileBuffers(file);
   bool closed = CloseHandle(file) != FALSE;
   if (stored && closed && ReplaceSettingsFile(pending, path)) return 0;
   DeleteFileA(pending);

@@ -33,14 +33,15 @@ const char kNickHelp[] =
 
 #undef SONG_TAG_HELP_LINES
 
-// A non-empty argument replaces the template, cut to the field's 4095 characters, and is
-// stored at once; whether the file could be written is not told (the template stays in
-// memory either way). An empty argument changes nothing and shows the help. The result is
-// empty in both cases.
-void SetTemplate(char (&field)[kTemplateWidth], const char* help, const char* arguments,
+// A non-empty argument replaces the template, cut to the field's 4095 characters, marks it
+// as set by this process and is stored at once; whether the file could be written is not
+// told (the template stays in memory either way). An empty argument changes nothing and
+// shows the help. The result is empty in both cases.
+void SetTemplate(char (&field)[kTemplateWidth], bool& set, const char* help, const char* arguments,
                  char* result) {
   if (arguments[0] != '\0') {
     CopyText(field, sizeof field, arguments);
+    set = true;
     WriteSettings();
   } else {
     MessageBoxA(nullptr, help, kBoxCaption, MB_OK);
@@ -51,9 +52,10 @@ void SetTemplate(char (&field)[kTemplateWidth], const char* help, const char* ar
 }  // namespace
 
 void SetSongCommand(const char* arguments, char* result) {
-  SetTemplate(PluginState.advertTemplate, kSongHelp, arguments, result);
+  SetTemplate(PluginState.advertTemplate, PluginState.advertTemplateSet, kSongHelp, arguments,
+              result);
 }
 
 void SetNickCommand(const char* arguments, char* result) {
-  SetTemplate(PluginState.nickTemplate, kNickHelp, arguments, result);
+  SetTemplate(PluginState.nickTemplate, PluginState.nickTemplateSet, kNickHelp, arguments, result);
 }

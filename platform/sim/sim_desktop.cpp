@@ -115,6 +115,8 @@ void Reset() {
   ResetStrings();
   ResetFiles();
   ResetShell();
+  ResetHeldFiles();
+  ResetSearches();
 }
 
 }  // namespace sim

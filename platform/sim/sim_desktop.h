@@ -84,13 +84,31 @@ void FailNextMove();
 void RefuseMoves(int count);
 // Sleep records nothing and returns at once; this is how often it was called.
 int Sleeps();
+// Makes the next ReadFile fail with ERROR_LOCK_VIOLATION, as a part of the file that
+// another process has locked would.
+void FailNextRead();
 // Handles from CreateFileA not yet closed.
 int OpenFileHandles();
-// Every file call in order, one line each: "CreateFileA PATH", "WriteFile PATH 12",
-// "FlushFileBuffers PATH", "CloseHandle PATH", "MoveFileExA FROM TO", "DeleteFileA PATH",
-// each followed by " failed" when the call failed.
+// Every file call in order, one line each: "CreateFileA PATH", "CreateFileA PATH for
+// reading", "ReadFile PATH 8192", "WriteFile PATH 12", "FlushFileBuffers PATH",
+// "CloseHandle PATH", "MoveFileExA FROM TO", "DeleteFileA PATH", each followed by
+// " failed" when the call failed. Folder listings change nothing and are not recorded.
 const std::vector<std::string>& FileCalls();
 void ClearFileCalls();
+
+// Another process holding a file open without sharing, as a virus scanner or a backup or
+// sync tool does for a while (sim_held_files.cpp): until released, CreateFileA that opens
+// the file and DeleteFileA of it fail with ERROR_SHARING_VIOLATION, as on Windows; creating
+// it anew still fails with ERROR_FILE_EXISTS. The path is compared as given.
+void HoldFile(const std::string& path);
+void ReleaseFile(const std::string& path);
+
+// Folder listings (sim_find_files.cpp). Sets the last write time of a file or folder back
+// by minutes, as FindFirstFileA and FindNextFileA then answer it; false when there is no
+// such path.
+bool AgeFile(const std::string& path, int minutes);
+// Searches begun by FindFirstFileA and not yet ended by FindClose.
+int OpenSearches();
 
 // Drops every window, value, box and setting: a fresh desktop.
 void Reset();

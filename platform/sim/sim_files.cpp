@@ -1,6 +1,8 @@
 // Simulated file handles and moves over the real file system, with the answers Wine gives:
 // a CREATE_NEW of a name that exists (a file or a folder) fails, a handle is written at its
-// position, and a failed call writes nothing. Every call is recorded for the tests.
+// position, and a failed call writes nothing; an OPEN_EXISTING for reading fails for a
+// missing file, a folder and a file another process holds. Every call is recorded for the
+// tests.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +35,7 @@ struct Files {
   bool failNextClose = false;
   bool failNextMove = false;
   int refusedMoves = 0;
+  bool failNextRead = false;
 };
 
 Files& files() {
@@ -51,6 +54,29 @@ DWORD CreateError(int error) {
   if (error == EEXIST) return ERROR_FILE_EXISTS;
   if (error == ENOENT || error == ENOTDIR) return ERROR_PATH_NOT_FOUND;
   return ERROR_ACCESS_DENIED;
+}
+
+// Opens an existing file for reading; -1 with the error Wine gives when it cannot.
+int OpenForReading(const char* name, DWORD& error) {
+  int descriptor = open(name, O_RDONLY);
+  struct stat info;
+  if (descriptor < 0) {
+    int cause = errno;
+    std::string path = name;
+    std::string folder = path.substr(0, path.rfind('/') + 1);
+    bool folderThere =
+        folder.empty() || (stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
+    error = cause == ENOENT && folderThere        ? ERROR_FILE_NOT_FOUND
+            : cause == ENOENT || cause == ENOTDIR ? ERROR_PATH_NOT_FOUND
+                                                  : ERROR_ACCESS_DENIED;
+    return -1;
+  }
+  error = fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode) ? ERROR_ACCESS_DENIED
+          : sim::IsHeld(name)                                    ? ERROR_SHARING_VIOLATION
+                                                                 : ERROR_SUCCESS;
+  if (error == ERROR_SUCCESS) return descriptor;
+  close(descriptor);
+  return -1;
 }
 
 // Takes a pending failure: true once after it was asked for.
@@ -99,6 +125,7 @@ void FailNextFlush() { files().failNextFlush = true; }
 void FailNextClose() { files().failNextClose = true; }
 void FailNextMove() { files().failNextMove = true; }
 void RefuseMoves(int count) { files().refusedMoves = count; }
+void FailNextRead() { files().failNextRead = true; }
 int OpenFileHandles() { return static_cast<int>(files().open.size()); }
 const std::vector<std::string>& FileCalls() { return files().calls; }
 void ClearFileCalls() { files().calls.clear(); }
@@ -122,13 +149,18 @@ DWORD GetCurrentProcessId() {
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition,
                    DWORD, HANDLE) {
   std::string path = name ? name : "";
+  bool reading = access == GENERIC_READ && disposition == OPEN_EXISTING;
   int descriptor = -1;
-  if (name != nullptr && disposition == CREATE_NEW && access == GENERIC_WRITE)
+  DWORD error = ERROR_ACCESS_DENIED;
+  if (name != nullptr && disposition == CREATE_NEW && access == GENERIC_WRITE) {
     descriptor = open(name, O_WRONLY | O_CREAT | O_EXCL, 0644);
-  int error = descriptor < 0 && name != nullptr ? errno : 0;
-  sim::RecordFileCall("CreateFileA " + path, descriptor >= 0);
+    if (descriptor < 0) error = CreateError(errno);
+  } else if (name != nullptr && reading) {
+    descriptor = OpenForReading(name, error);
+  }
+  sim::RecordFileCall("CreateFileA " + path + (reading ? " for reading" : ""), descriptor >= 0);
   if (descriptor < 0) {
-    sim::SetLastErrorCode(error ? CreateError(error) : ERROR_ACCESS_DENIED);
+    sim::SetLastErrorCode(error);
     return INVALID_HANDLE_VALUE;
   }
   auto file = std::make_unique<SimFile>(SimFile{descriptor, path});
@@ -160,6 +192,26 @@ BOOL WriteFile(HANDLE handle, LPCVOID data, DWORD count, LPDWORD written, LPOVER
   if (done != count) files().lastError = ERROR_DISK_FULL;
   sim::RecordFileCall(call, done == count);
   return done == count ? TRUE : FALSE;
+}
+
+BOOL ReadFile(HANDLE handle, LPVOID data, DWORD count, LPDWORD read, LPOVERLAPPED) {
+  if (read) *read = 0;
+  SimFile* file = Find(handle);
+  if (file == nullptr) {
+    sim::RecordFileCall("ReadFile (not an open handle)", false);
+    files().lastError = ERROR_INVALID_HANDLE;
+    return FALSE;
+  }
+  std::string call = "ReadFile " + file->path + " " + std::to_string(count);
+  ssize_t got = Take(files().failNextRead) ? -1 : ::read(file->descriptor, data, count);
+  if (got < 0) {
+    files().lastError = errno == EBADF ? ERROR_ACCESS_DENIED : ERROR_LOCK_VIOLATION;
+    sim::RecordFileCall(call, false);
+    return FALSE;
+  }
+  if (read) *read = static_cast<DWORD>(got);
+  sim::RecordFileCall(call, true);
+  return TRUE;
 }
 
 BOOL FlushFileBuffers(HANDLE handle) {
@@ -195,10 +247,18 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags) {
   return moved;
 }
 
-// Removes a file; a folder of that name is not removed, and the call fails.
+// Removes a file; a folder of that name, a read-only file and a file another process holds
+// are not removed, and the call fails.
 BOOL DeleteFileA(LPCSTR name) {
-  bool deleted = name != nullptr && unlink(name) == 0;
-  if (!deleted) files().lastError = errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
+  struct stat info;
+  bool readOnly = name != nullptr && stat(name, &info) == 0 && S_ISREG(info.st_mode) &&
+                  !(info.st_mode & S_IWUSR);
+  bool held = name != nullptr && sim::IsHeld(name);
+  bool deleted = name != nullptr && !readOnly && !held && unlink(name) == 0;
+  if (!deleted)
+    files().lastError = held                           ? ERROR_SHARING_VIOLATION
+                        : !readOnly && errno == ENOENT ? ERROR_FILE_NOT_FOUND
+                                                       : ERROR_ACCESS_DENIED;
   sim::RecordFileCall(std::string("DeleteFileA ") + (name ? name : ""), deleted);
   return deleted ? TRUE : FALSE;
 }

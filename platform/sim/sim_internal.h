@@ -15,9 +15,14 @@ std::string Lower(const std::string& text);
 void SetLastErrorCode(DWORD error);
 void RecordFileCall(const std::string& call, bool succeeded);
 
+// Whether another process holds the file open without sharing (sim_held_files.cpp).
+bool IsHeld(const std::string& path);
+
 // Each file's part of Reset.
 void ResetStrings();
 void ResetFiles();
 void ResetShell();
+void ResetHeldFiles();
+void ResetSearches();
 
 }  // namespace sim

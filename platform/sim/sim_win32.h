@@ -73,6 +73,9 @@ typedef SimOverlapped* LPOVERLAPPED;
 #define ERROR_FILE_EXISTS 80L
 #define ERROR_DISK_FULL 112L
 #define ERROR_ALREADY_EXISTS 183L
+#define ERROR_NO_MORE_FILES 18L
+#define ERROR_INVALID_HANDLE 6L
+#define ERROR_LOCK_VIOLATION 33L
 #define MB_OK 0x00000000L
 #define IDOK 1
 #define CP_ACP 0
@@ -84,6 +87,12 @@ typedef SimOverlapped* LPOVERLAPPED;
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010
 #define INVALID_FILE_ATTRIBUTES (static_cast<DWORD>(-1))
+#define GENERIC_READ 0x80000000u
+#define OPEN_EXISTING 3
+#define FILE_SHARE_READ 0x00000001
+#define FILE_SHARE_WRITE 0x00000002
+#define FILE_ATTRIBUTE_READONLY 0x00000001
+#define FILE_ATTRIBUTE_ARCHIVE 0x00000020
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
 #define DLL_PROCESS_DETACH 0
 #define DLL_PROCESS_ATTACH 1
@@ -140,6 +149,33 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags);
 BOOL DeleteFileA(LPCSTR name);
 // A folder of the real file system; fails with ERROR_ALREADY_EXISTS for a name that is taken.
 BOOL CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security);
+// Reading (sim_files.cpp): CreateFileA with GENERIC_READ and OPEN_EXISTING, then ReadFile,
+// which answers TRUE with *read 0 at the end of the file.
+BOOL ReadFile(HANDLE file, LPVOID data, DWORD count, LPDWORD read, LPOVERLAPPED overlapped);
+
+// Listing a folder (sim_find_files.cpp). Times count 100-nanosecond steps since 1601, UTC.
+struct FILETIME {
+  DWORD dwLowDateTime;
+  DWORD dwHighDateTime;
+};
+typedef FILETIME* LPFILETIME;
+struct WIN32_FIND_DATAA {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD dwReserved0;
+  DWORD dwReserved1;
+  CHAR cFileName[MAX_PATH];
+  CHAR cAlternateFileName[14];
+};
+typedef WIN32_FIND_DATAA* LPWIN32_FIND_DATAA;
+HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA found);
+BOOL FindNextFileA(HANDLE search, LPWIN32_FIND_DATAA found);
+BOOL FindClose(HANDLE search);
+void GetSystemTimeAsFileTime(LPFILETIME now);
 
 // Profile files, environment names and shell folders.
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer,

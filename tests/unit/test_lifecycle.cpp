@@ -69,6 +69,7 @@ TEST_F(LifecycleTest, ModuleDirectoryLength) {
     EXPECT_EQ(std::string(PluginState.nickTemplate), c.fits ? "nick" : "") << what;
 
     fixture::StoreText(PluginState.advertTemplate, sizeof PluginState.advertTemplate, "new");
+    PluginState.advertTemplateSet = true;  // as "/xstsetsong" leaves it
     EXPECT_EQ(WriteSettings(), 0) << what;
     EXPECT_EQ(fixture::ReadFileBytes(settings),
               c.fits ? Bytes("new\0nick\0", 9) : Bytes("old\0nick\0", 9))
@@ -227,7 +228,7 @@ TEST_F(LifecycleTest, UninitializeWhereNothingCanBeWritten) {
       ASSERT_EQ(mkdir(taken.c_str(), 0755), 0) << taken;
     }
     fixture::StoreText(PluginState.advertTemplate, sizeof PluginState.advertTemplate, "new advert");
-    EXPECT_EQ(Uninitialize(), 0);
+    EXPECT_EQ(Uninitialize(), -1) << "every temporary name taken: the save failed";
     EXPECT_EQ(fixture::ReadFileBytes(SettingsPath()), old) << "the old file is as it was";
   }
   {

@@ -19,6 +19,10 @@ class SettingsFileTest : public PluginTest {
     PluginTest::SetUp();
     ASSERT_LT(ModuleDirectory().size(), 200u);
     std::strcpy(PluginState.moduleDirectory, ModuleDirectory().c_str());
+    // The cases store templates straight into the record and write them, as "/xstsetsong"
+    // and "/xstsetnick" do.
+    PluginState.advertTemplateSet = true;
+    PluginState.nickTemplateSet = true;
   }
 };
 

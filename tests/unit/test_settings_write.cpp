@@ -46,9 +46,12 @@ class SettingsWriteTest : public PluginTest {
     return ModuleDirectory() + fixture::PendingSettingsName(processId, attempt);
   }
 
+  // Both templates as "/xstsetsong" and "/xstsetnick" leave them: set by this process.
   void SetTemplates(const std::string& advert, const std::string& nick) {
     CopyText(PluginState.advertTemplate, sizeof PluginState.advertTemplate, advert.c_str());
     CopyText(PluginState.nickTemplate, sizeof PluginState.nickTemplate, nick.c_str());
+    PluginState.advertTemplateSet = true;
+    PluginState.nickTemplateSet = true;
   }
 
   // Files and folders in the plug-in's folder other than the settings file and the given
@@ -240,7 +243,7 @@ TEST_F(SettingsWriteTest, BlockedSharedTemporaryNameDoesNotStopASave) {
 
 // A name of our own that is taken (a folder of that name, or a file a crashed process of
 // the same id left) is passed over for the next one, a bounded number of times; when every
-// one is taken nothing is written and the status is 0, as when the file cannot be created.
+// one is taken nothing is written and the status is -1: the save failed.
 TEST_F(SettingsWriteTest, BlockedOwnTemporaryNameTriesTheNext) {
   struct Case {
     const char* name;
@@ -251,7 +254,7 @@ TEST_F(SettingsWriteTest, BlockedOwnTemporaryNameTriesTheNext) {
       {"the first name is a folder", 1, true, 0},
       {"the first name is a leftover file", 1, false, 0},
       {"all but the last are taken", kPendingAttempts - 1, true, 0},
-      {"every name is taken", kPendingAttempts, true, 0},
+      {"every name is taken", kPendingAttempts, true, -1},
   };
   const std::string old = Bytes("old\0old\0", 8);
   for (const Case& c : cases) {
