@@ -116,23 +116,16 @@ void RemoveLeftovers() {
 }
 
 // Creates this process's temporary file beside the settings file, exclusively: a name
-// that exists is never opened, whoever made it. On success pending holds its path. On
-// failure taken tells whether every name was there already (folders, or files that are no
-// leftovers yet), rather than the folder taking no file at all.
-HANDLE CreatePendingFile(char (&pending)[kModulePathWidth], bool& taken) {
+// that exists is never opened, whoever made it. On success pending holds its path.
+HANDLE CreatePendingFile(char (&pending)[kModulePathWidth]) {
   DWORD processId = GetCurrentProcessId();
-  taken = true;
   for (int attempt = 0; attempt < kPendingAttempts; ++attempt) {
     char name[sizeof kSettingsName];
     PendingName(name, processId, attempt);
-    if (!SettingsPath(pending, name)) {
-      taken = false;
-      break;
-    }
+    if (!SettingsPath(pending, name)) break;
     HANDLE file =
         CreateFileA(pending, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return file;
-    if (GetLastError() != ERROR_FILE_EXISTS) taken = false;
   }
   return INVALID_HANDLE_VALUE;
 }
@@ -231,8 +224,8 @@ void ReadSettings() {
 // it replaces the old one, so that neither a failure half way nor a second writer ever
 // leaves a cut or mixed file. Whatever fails after the temporary file was made, it is
 // removed again and the old file stays as it was. Leftovers of earlier writes go first, so
-// that their names are free again; when every name is taken all the same, nothing can be
-// stored, and that is a failure, not a file that cannot be opened.
+// that their names are free again; when every name is taken all the same, nothing is
+// written and the status is 0, as for a file that cannot be opened.
 int WriteSettings() {
   char path[kModulePathWidth];
   char pending[kModulePathWidth];
@@ -254,9 +247,8 @@ int WriteSettings() {
     }
   }
 
-  bool taken = false;
-  HANDLE file = CreatePendingFile(pending, taken);
-  if (file == INVALID_HANDLE_VALUE) return taken ? -1 : 0;
+  HANDLE file = CreatePendingFile(pending);
+  if (file == INVALID_HANDLE_VALUE) return 0;
   bool stored = WriteTemplate(file, advert) && WriteTemplate(file, nick) && FlushFileBuffers(file);
   bool closed = CloseHandle(file) != FALSE;
   if (stored && closed && ReplaceSettingsFile(pending, path)) return 0;

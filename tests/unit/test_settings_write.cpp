@@ -243,7 +243,7 @@ TEST_F(SettingsWriteTest, BlockedSharedTemporaryNameDoesNotStopASave) {
 
 // A name of our own that is taken (a folder of that name, or a file a crashed process of
 // the same id left) is passed over for the next one, a bounded number of times; when every
-// one is taken nothing is written and the status is -1: the save failed.
+// one is taken nothing is written and the status is 0, as for a file that cannot be made.
 TEST_F(SettingsWriteTest, BlockedOwnTemporaryNameTriesTheNext) {
   struct Case {
     const char* name;
@@ -254,7 +254,7 @@ TEST_F(SettingsWriteTest, BlockedOwnTemporaryNameTriesTheNext) {
       {"the first name is a folder", 1, true, 0},
       {"the first name is a leftover file", 1, false, 0},
       {"all but the last are taken", kPendingAttempts - 1, true, 0},
-      {"every name is taken", kPendingAttempts, true, -1},
+      {"every name is taken", kPendingAttempts, true, 0},
   };
   const std::string old = Bytes("old\0old\0", 8);
   for (const Case& c : cases) {

@@ -143,6 +143,8 @@ def pending_calls(trace):
             calls.append((waiting, int(m.group(2), 16) != 0 and m.group(2) != "ffffffff"))
             if waiting == "CreateFileA":
                 handle = m.group(2)
+            elif waiting == "CloseHandle":
+                handle = None  # the value may come back for another file, such as the read
             waiting = None
     return calls
 
