@@ -13,10 +13,11 @@
 
 #include "bench/bench_flags.h"
 #include "platform/sim/sim_desktop.h"
+#include "player/find_player_window.h"
+#include "player/gather_song_info.h"
 #include "player/player_facts.h"
-#include "player/player_window.h"
 #include "plugin/plugin_state.h"
-#include "songtext/song_template.h"
+#include "songtext/expand_song_template.h"
 
 namespace {
 

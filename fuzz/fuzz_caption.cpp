@@ -7,7 +7,8 @@
 // (position in ms, length in s, kHz, kbps) in decimal.
 #include <cstring>
 
-#include "player/player_window.h"
+#include "player/find_player_window.h"
+#include "player/gather_song_info.h"
 #include "plugin/plugin_state.h"
 #include "support/fuzz_support.h"
 #include "tests/support/fresh_plugin.h"

@@ -19,7 +19,7 @@
 #include <cstring>
 
 #include "player/player_facts.h"
-#include "player/player_window.h"
+#include "player/song_info.h"
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
 #include "support/command_checks.h"

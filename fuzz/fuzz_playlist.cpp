@@ -13,8 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "player/find_player_window.h"
+#include "player/gather_song_info.h"
 #include "player/player_facts.h"
-#include "player/player_window.h"
 #include "player/playlist_lookup.h"
 #include "plugin/plugin_state.h"
 #include "support/fuzz_support.h"

@@ -8,10 +8,11 @@
 // expansion beside the host's.
 #include <cstring>
 
-#include "player/player_window.h"
+#include "player/find_player_window.h"
+#include "player/gather_song_info.h"
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
-#include "songtext/song_template.h"
+#include "songtext/expand_song_template.h"
 #include "support/fuzz_support.h"
 #include "tests/support/fresh_plugin.h"
 #include "tests/support/reference_model.h"

@@ -1,6 +1,7 @@
+#include "player/find_player_window.h"
+
 #include "player/player_facts.h"
 #include "player/player_messages.h"
-#include "player/player_window.h"
 #include "plugin/plugin_state.h"
 
 namespace {

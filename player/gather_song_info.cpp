@@ -1,9 +1,11 @@
+#include "player/gather_song_info.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "player/player_facts.h"
 #include "player/player_messages.h"
-#include "player/player_window.h"
+#include "player/player_title.h"
 #include "player/playlist_lookup.h"
 #include "plugin/plugin_state.h"
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "player/player_window.h"
+#include "player/find_player_window.h"
 #include "player/playlist_lookup.h"
 #include "plugin/command_handlers.h"
 #include "plugin/host_interface.h"

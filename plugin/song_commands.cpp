@@ -1,12 +1,12 @@
 // Song text as chat ("/xstsong") and as nickname ("/xstnick"), and the nickname restore.
 #include <cstring>
 
-#include "player/player_window.h"
+#include "player/find_player_window.h"
 #include "plugin/command_handlers.h"
 #include "plugin/display_name.h"
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
-#include "songtext/song_template.h"
+#include "songtext/expand_song_template.h"
 #include "text/bounded_text.h"
 
 namespace {

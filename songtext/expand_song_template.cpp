@@ -1,8 +1,9 @@
+#include "songtext/expand_song_template.h"
+
 #include <cstdlib>
 #include <cstring>
 
-#include "player/player_window.h"
-#include "songtext/song_template.h"
+#include "player/gather_song_info.h"
 #include "songtext/tag_table.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "player/player_window.h"
-#include "songtext/song_template.h"
+#include "player/find_player_window.h"
+#include "songtext/expand_song_template.h"
 #include "text/bounded_text.h"
 
 namespace {

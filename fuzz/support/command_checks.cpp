@@ -8,7 +8,7 @@
 
 #include "platform/sim/sim_desktop.h"
 #include "player/player_facts.h"
-#include "player/player_window.h"
+#include "player/song_info.h"
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
 #include "support/fuzz_support.h"

@@ -1,9 +1,9 @@
 #include <cstring>
 #include <string>
 
-#include "player/player_window.h"
+#include "player/find_player_window.h"
 #include "plugin/host_interface.h"
-#include "songtext/song_template.h"
+#include "songtext/expand_song_template.h"
 #include "support/plugin_fixture.h"
 
 namespace {

@@ -2,8 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "player/find_player_window.h"
+#include "player/gather_song_info.h"
 #include "player/player_facts.h"
-#include "player/player_window.h"
+#include "player/player_title.h"
 #include "support/message_sequence.h"
 #include "support/player_sequences.h"
 #include "support/plugin_fixture.h"

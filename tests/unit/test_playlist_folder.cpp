@@ -4,8 +4,8 @@
 // is one file in the scratch folder.
 #include <string>
 
+#include "player/find_player_window.h"
 #include "player/player_facts.h"
-#include "player/player_window.h"
 #include "player/playlist_lookup.h"
 #include "support/plugin_fixture.h"
 

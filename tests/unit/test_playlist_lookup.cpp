@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "player/find_player_window.h"
+#include "player/gather_song_info.h"
 #include "player/player_facts.h"
-#include "player/player_window.h"
 #include "player/playlist_lookup.h"
 #include "plugin/host_interface.h"
-#include "songtext/song_template.h"
+#include "songtext/expand_song_template.h"
 #include "support/command_call.h"
 #include "support/message_sequence.h"
 #include "support/player_sequences.h"
