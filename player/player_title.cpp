@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "plugin/plugin_state.h"
 #include "text/bounded_text.h"
 
 namespace {
@@ -22,13 +21,13 @@ const long kToEnd = 0x7FFFFFFF;
 
 }  // namespace
 
-char TitleSeparator() { return PluginState.playerKind == PlayerKindWinamp3 ? '(' : '-'; }
+char TitleSeparator(PlayerKind kind) { return kind == PlayerKindWinamp3 ? '(' : '-'; }
 
-void ReadPlayerTitle(HWND window, char* buffer, int capacity) {
+void ReadPlayerTitle(PlayerWindow player, char* buffer, int capacity) {
   if (capacity <= 0) return;
-  GetWindowTextA(window, buffer, capacity);
+  GetWindowTextA(player.handle, buffer, capacity);
   buffer[capacity - 1] = '\0';
-  char* separator = std::strrchr(buffer, TitleSeparator());
+  char* separator = std::strrchr(buffer, TitleSeparator(player.kind));
   if (separator != nullptr && separator != buffer) separator[-1] = '\0';
 }
 

@@ -1,15 +1,17 @@
 // The player's caption: the song part of it, and the song part cut into artist and title.
 #pragma once
 
-#include "platform/win32.h"
+#include "player/find_player_window.h"
 #include "player/song_info.h"
 
-// The character that begins the player's own suffix in its caption.
-char TitleSeparator();
+// The character that begins the player's own suffix in its caption: '(' for Winamp 3.x,
+// '-' for every other kind.
+char TitleSeparator(PlayerKind kind);
 
-// Reads the caption into buffer (capacity bytes with the NUL) and cuts off the player's
-// suffix: the last separator, the character before it and all after it.
-void ReadPlayerTitle(HWND window, char* buffer, int capacity);
+// Reads the caption of player.handle into buffer (capacity bytes with the NUL) and cuts
+// off the player's suffix: the last separator of player.kind, the character before it and
+// all after it.
+void ReadPlayerTitle(PlayerWindow player, char* buffer, int capacity);
 
 // Cuts a caption into artist and title; pieces whose cut positions fall outside the
 // caption are empty, longer pieces are cut to their field.

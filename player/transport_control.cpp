@@ -1,9 +1,7 @@
 #include "player/transport_control.h"
 
-#include "player/find_player_window.h"
 #include "player/player_facts.h"
 #include "player/player_messages.h"
-#include "plugin/plugin_state.h"
 #include "text/bounded_text.h"
 
 namespace {
@@ -45,16 +43,16 @@ int FindTransportCommand(const char* word) {
   return -1;
 }
 
-bool SendTransportCommand(int index) {
+bool SendTransportCommand(PlayerWindow player, int index) {
   if (index < 0 || index >= kTransportCommandCount) return false;
   const TransportCommand& row = TransportCommandTable[index];
-  HWND window = FindPlayerWindow();
+  HWND window = player.handle;
   if (window == nullptr) return false;
   if (row.bringToFront) {
     SetForegroundWindow(window);
     SetActiveWindow(window);
   }
-  switch (PluginState.playerKind) {
+  switch (player.kind) {
     case PlayerKindWinamp2: {
       WPARAM id = row.winamp2CommandId;
       // The player still gets a sent WM_COMMAND; only its answer is not waited for.

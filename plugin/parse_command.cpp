@@ -2,6 +2,7 @@
 #include "player/transport_control.h"
 #include "plugin/command_handlers.h"
 #include "plugin/host_interface.h"
+#include "plugin/plugin_state.h"
 #include "text/bounded_text.h"
 
 namespace {
@@ -31,7 +32,8 @@ extern "C" int WINAPI ParseCommand(const char* word, const char* arguments, DWOR
   if (word == nullptr || arguments == nullptr || result == nullptr) return 0;
   int transport = FindTransportCommand(word);
   if (transport >= 0) {
-    if (!SendTransportCommand(transport))
+    PlayerWindow player = FindAndRecordPlayer();
+    if (!SendTransportCommand(player, transport))
       MessageBoxA(nullptr, kNoPlayerForTransportBox, kBoxCaption, MB_OK);
     return 1;
   }

@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "player/find_player_window.h"
 #include "player/playlist_lookup.h"
 #include "plugin/command_handlers.h"
 #include "plugin/host_interface.h"
+#include "plugin/plugin_state.h"
 #include "text/bounded_text.h"
 
 namespace {
@@ -33,14 +33,14 @@ bool CanOpen(const char* path) {
 // cannot be opened, or whose "/dropfile " command would not fit the host's buffer, is told
 // by a box, result untouched.
 void SendSongCommand(const char*, char* result) {
-  HWND window = FindPlayerWindow();
-  if (window == nullptr) {
+  PlayerWindow player = FindAndRecordPlayer();
+  if (player.handle == nullptr) {
     CopyText(result, kHostResultCapacity, kPlayerNotFoundNote);
     return;
   }
   char path[kLongTextWidth];
   path[0] = '\0';
-  if (!FindPlaylistEntryPath(window, path)) return;
+  if (!FindPlaylistEntryPath(player.handle, path)) return;
   if (!FitsHostResult(path) || !CanOpen(path)) {
     MessageBoxA(nullptr, kCannotSendBox, kBoxCaption, MB_OK);
     return;

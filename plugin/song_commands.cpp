@@ -1,7 +1,6 @@
 // Song text as chat ("/xstsong") and as nickname ("/xstnick"), and the nickname restore.
 #include <cstring>
 
-#include "player/find_player_window.h"
 #include "plugin/command_handlers.h"
 #include "plugin/display_name.h"
 #include "plugin/host_interface.h"
@@ -26,26 +25,26 @@ const char* ChooseTemplate(const char* arguments, const char* stored) {
 }  // namespace
 
 void SongCommand(const char* arguments, char* result) {
-  HWND window = FindPlayerWindow();
-  if (window == nullptr) {
+  PlayerWindow player = FindAndRecordPlayer();
+  if (player.handle == nullptr) {
     CopyText(result, kHostResultCapacity, kPlayerNotFoundNote);
     return;
   }
   ExpandSongTemplate(ChooseTemplate(arguments, PluginState.advertTemplate), result,
-                     kHostResultCapacity, window, SongTextChat);
+                     kHostResultCapacity, player, SongTextChat);
 }
 
 // The display name is read first, so savedNickname holds the name of this moment even when
 // no player runs. The result is "/nick " and the nick text: at most 6 + 123 characters.
 void NickCommand(const char* arguments, char* result) {
   ReadDisplayName();
-  HWND window = FindPlayerWindow();
-  if (window == nullptr) {
+  PlayerWindow player = FindAndRecordPlayer();
+  if (player.handle == nullptr) {
     MessageBoxA(nullptr, kNoPlayerBox, kBoxCaption, MB_OK);
     return;
   }
   char nick[kLongTextWidth];
-  ExpandSongTemplate(ChooseTemplate(arguments, PluginState.nickTemplate), nick, sizeof nick, window,
+  ExpandSongTemplate(ChooseTemplate(arguments, PluginState.nickTemplate), nick, sizeof nick, player,
                      SongTextNick);
   if (std::strlen(nick) >= kNickTextLimit) {
     nick[kNickTextLimit] = '\0';

@@ -92,16 +92,16 @@ void GuardLeadingSlash(char* text, size_t size) {
 
 }  // namespace
 
-void ExpandSongTemplate(const char* songTemplate, char* output, size_t outputSize, HWND window,
-                        SongTextUse use) {
-  ExpandSongTemplatePart(songTemplate, std::strlen(songTemplate), output, outputSize, window, use);
+void ExpandSongTemplate(const char* songTemplate, char* output, size_t outputSize,
+                        PlayerWindow player, SongTextUse use) {
+  ExpandSongTemplatePart(songTemplate, std::strlen(songTemplate), output, outputSize, player, use);
 }
 
 void ExpandSongTemplatePart(const char* songTemplate, size_t templateLength, char* output,
-                            size_t outputSize, HWND window, SongTextUse use) {
+                            size_t outputSize, PlayerWindow player, SongTextUse use) {
   if (outputSize == 0) return;
   SongInfo song;
-  GatherSongInfo(window, song);
+  GatherSongInfo(player, song);
 
   char* copy = static_cast<char*>(std::malloc(templateLength + 2));
   if (copy == nullptr) {

@@ -29,7 +29,7 @@ class PlaylistFolderTest : public PluginTest {
                               std::string("#EXTM3U\r\n#EXTINF:1,A - B\r\n") + kPlaying + "\r\n");
     };
     fixture::StartPlayer(PlayerKindWinamp2, "1. A - B - Winamp", answers);
-    return FindPlayerWindow();
+    return FindPlayerWindow().handle;
   }
 
   // The entry the search gives, or "<none>".
