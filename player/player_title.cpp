@@ -23,10 +23,10 @@ const long kToEnd = 0x7FFFFFFF;
 
 char TitleSeparator(PlayerKind kind) { return kind == PlayerKindWinamp3 ? '(' : '-'; }
 
-void ReadPlayerTitle(PlayerWindow player, char* buffer, int capacity) {
-  if (capacity <= 0) return;
-  GetWindowTextA(player.handle, buffer, capacity);
-  buffer[capacity - 1] = '\0';
+void ReadPlayerTitle(PlayerWindow player, char* buffer, int width) {
+  if (width <= 0) return;
+  GetWindowTextA(player.handle, buffer, width);
+  buffer[width - 1] = '\0';
   char* separator = std::strrchr(buffer, TitleSeparator(player.kind));
   if (separator != nullptr && separator != buffer) separator[-1] = '\0';
 }

@@ -8,10 +8,10 @@
 // '-' for every other kind.
 char TitleSeparator(PlayerKind kind);
 
-// Reads the caption of player.handle into buffer (capacity bytes with the NUL) and cuts
+// Reads the caption of player.handle into buffer (width bytes with the NUL) and cuts
 // off the player's suffix: the last separator of player.kind, the character before it and
 // all after it.
-void ReadPlayerTitle(PlayerWindow player, char* buffer, int capacity);
+void ReadPlayerTitle(PlayerWindow player, char* buffer, int width);
 
 // Cuts a caption into artist and title; pieces whose cut positions fall outside the
 // caption are empty, longer pieces are cut to their field.

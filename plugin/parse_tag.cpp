@@ -10,9 +10,9 @@ extern "C" int WINAPI ParseTag(const char* tagText, DWORD, char* result) {
   if (tagText == nullptr || result == nullptr || !IsSongTag(tagText)) return 0;
   PlayerWindow player = FindAndRecordPlayer();
   if (player.handle == nullptr) {
-    CopyText(result, kHostResultCapacity, kPlayerNotFoundNote);
+    CopyText(result, kHostResultWidth, kPlayerNotFoundNote);
     return 1;
   }
-  ExpandSongTag(tagText, PluginState.advertTemplate, player, result, kHostResultCapacity);
+  ExpandSongTag(tagText, PluginState.advertTemplate, player, result, kHostResultWidth);
   return 1;
 }

@@ -15,7 +15,7 @@ const char kCannotSendBox[] = "Sorry, the file could not be opened for sending :
 
 // "/dropfile " and the path, with the terminator, within the host's buffer.
 bool FitsHostResult(const char* path) {
-  return sizeof kDropFileCommand + std::strlen(path) <= static_cast<size_t>(kHostResultCapacity);
+  return sizeof kDropFileCommand + std::strlen(path) <= static_cast<size_t>(kHostResultWidth);
 }
 
 // The file must open for reading before it is offered; it is closed again at once.
@@ -35,7 +35,7 @@ bool CanOpen(const char* path) {
 void SendSongCommand(const char*, char* result) {
   PlayerWindow player = FindAndRecordPlayer();
   if (player.handle == nullptr) {
-    CopyText(result, kHostResultCapacity, kPlayerNotFoundNote);
+    CopyText(result, kHostResultWidth, kPlayerNotFoundNote);
     return;
   }
   char path[kLongTextWidth];
@@ -45,6 +45,6 @@ void SendSongCommand(const char*, char* result) {
     MessageBoxA(nullptr, kCannotSendBox, kBoxCaption, MB_OK);
     return;
   }
-  CopyText(result, kHostResultCapacity, kDropFileCommand);
-  AppendText(result, kHostResultCapacity, path);
+  CopyText(result, kHostResultWidth, kDropFileCommand);
+  AppendText(result, kHostResultWidth, path);
 }

@@ -27,11 +27,11 @@ const char* ChooseTemplate(const char* arguments, const char* stored) {
 void SongCommand(const char* arguments, char* result) {
   PlayerWindow player = FindAndRecordPlayer();
   if (player.handle == nullptr) {
-    CopyText(result, kHostResultCapacity, kPlayerNotFoundNote);
+    CopyText(result, kHostResultWidth, kPlayerNotFoundNote);
     return;
   }
   ExpandSongTemplate(ChooseTemplate(arguments, PluginState.advertTemplate), result,
-                     kHostResultCapacity, player, SongTextChat);
+                     kHostResultWidth, player, SongTextChat);
 }
 
 // The display name is read first, so savedNickname holds the name of this moment even when
@@ -50,12 +50,12 @@ void NickCommand(const char* arguments, char* result) {
     nick[kNickTextLimit] = '\0';
     AppendText(nick, sizeof nick, kNickCutMark);
   }
-  CopyText(result, kHostResultCapacity, kNickCommand);
-  AppendText(result, kHostResultCapacity, nick);
+  CopyText(result, kHostResultWidth, kNickCommand);
+  AppendText(result, kHostResultWidth, nick);
 }
 
 // "/nick " and up to 2047 characters of the saved name: always fits the host's buffer.
 void OldNickCommand(const char*, char* result) {
-  CopyText(result, kHostResultCapacity, kNickCommand);
-  AppendText(result, kHostResultCapacity, PluginState.savedNickname);
+  CopyText(result, kHostResultWidth, kNickCommand);
+  AppendText(result, kHostResultWidth, PluginState.savedNickname);
 }

@@ -11,11 +11,11 @@
 enum SongTextUse { SongTextChat, SongTextNick };
 
 // Expands template for player (as FindPlayerWindow just gave it) into output,
-// which holds outputSize bytes with the terminator; a longer expansion is cut to fit.
+// which holds outputWidth bytes with the terminator; a longer expansion is cut to fit.
 // The template is copied first, so output may be the template's own buffer.
-void ExpandSongTemplate(const char* songTemplate, char* output, size_t outputSize,
+void ExpandSongTemplate(const char* songTemplate, char* output, size_t outputWidth,
                         PlayerWindow player, SongTextUse use);
 
 // The same for the first templateLength characters of songTemplate, which hold no NUL.
 void ExpandSongTemplatePart(const char* songTemplate, size_t templateLength, char* output,
-                            size_t outputSize, PlayerWindow player, SongTextUse use);
+                            size_t outputWidth, PlayerWindow player, SongTextUse use);

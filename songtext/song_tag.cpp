@@ -18,14 +18,14 @@ bool IsSongTag(const char* tagText) {
 }
 
 void ExpandSongTag(const char* tagText, const char* storedTemplate, PlayerWindow player,
-                   char* result, size_t capacity) {
+                   char* result, size_t width) {
   const char* rest = tagText + kSongTagLength;
   if (std::strcmp(rest, ")") == 0) {
-    ExpandSongTemplate(storedTemplate, result, capacity, player, SongTextChat);
+    ExpandSongTemplate(storedTemplate, result, width, player, SongTextChat);
     return;
   }
   // The closing ")" is no part of the template: it goes before the expansion, so that a
-  // text cut to the capacity keeps every character that fits.
+  // text cut to the width keeps every character that fits.
   size_t length = std::strlen(rest);
-  ExpandSongTemplatePart(rest, length > 0 ? length - 1 : 0, result, capacity, player, SongTextChat);
+  ExpandSongTemplatePart(rest, length > 0 ? length - 1 : 0, result, width, player, SongTextChat);
 }

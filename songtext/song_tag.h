@@ -11,7 +11,7 @@ bool IsSongTag(const char* tagText);
 
 // tagText, which IsSongTag accepted, runs from "(!XSONG" to its closing ")": "(!XSONG)"
 // stands for storedTemplate, "(!XSONG<text>)" for <text> used as the template. The song
-// text for player (as FindPlayerWindow just gave it) goes into result, capacity bytes with
+// text for player (as FindPlayerWindow just gave it) goes into result, width bytes with
 // the terminator, cut to fit.
 void ExpandSongTag(const char* tagText, const char* storedTemplate, PlayerWindow player,
-                   char* result, size_t capacity);
+                   char* result, size_t width);

@@ -25,7 +25,7 @@ class ExpandSongTemplateTest : public PluginTest {
 
   // The expansion into a watched block of size bytes, up to its terminator.
   std::string Expand(const std::string& songTemplate, SongTextUse use = SongTextChat,
-                     size_t size = kHostResultCapacity) {
+                     size_t size = kHostResultWidth) {
     fixture::SentinelBlock output(size);
     ExpandSongTemplate(songTemplate.c_str(), output.data(), size, player_, use);
     if (!output.Terminated())
@@ -83,7 +83,7 @@ TEST_F(ExpandSongTemplateTest, SongNameWithoutArtist) {
 
 TEST_F(ExpandSongTemplateTest, OutputMayBeTheTemplatesOwnBuffer) {
   player_ = StartSong();
-  char buffer[kHostResultCapacity] = "%artist plays %title";
+  char buffer[kHostResultWidth] = "%artist plays %title";
   ExpandSongTemplate(buffer, buffer, sizeof buffer, player_, SongTextChat);
   EXPECT_STREQ(buffer, "Artist plays Song");
 }

@@ -91,12 +91,12 @@ class PlaylistLookupTest : public PluginTest {
 
   // The song fields as the expander writes them, between "<" and ">" and separated by " | ".
   std::string ExpandFileTags(PlayerWindow player) {
-    char output[kHostResultCapacityForTest];
+    char output[kHostResultWidthForTest];
     ExpandSongTemplate("<%filename | %basename | %fsize>", output, sizeof output, player,
                        SongTextChat);
     return output;
   }
-  static const int kHostResultCapacityForTest = 12000;
+  static const int kHostResultWidthForTest = 12000;
 };
 
 // ---- the search ----
