@@ -33,6 +33,7 @@ void ReadPlayerTitle(PlayerWindow player, char* buffer, int width) {
 
 // The players put the song into their captions in fixed forms; the cuts are by position
 // and check nothing about the characters they skip.
+
 // "12. Artist - Title": one character after the '.', one on each side of the '-'.
 void SplitWinampCaption(const char* caption, SongInfo& song) {
   size_t length = std::strlen(caption);

@@ -102,6 +102,18 @@ TEST_F(TransportTest, NamedEdgeCases) {
   ExpectSequence("Open url to MusicMatch", sim::Messages(musicMatch), kMusicMatchOpenUrl);
 }
 
+// An index that is no row of the table is refused, with a player there to send it to.
+TEST_F(TransportTest, IndexOutsideTheTableSendsNothing) {
+  HWND window = fixture::StartPlayer(PlayerKindWinamp2, "1. A - B - Winamp");
+  PlayerWindow player = FindPlayerWindow();
+  ASSERT_EQ(player.handle, window);
+  for (int index : {-1, kTransportCommandCount, 1000}) {
+    EXPECT_FALSE(SendTransportCommand(player, index)) << "index " << index;
+    ExpectSequence("index " + std::to_string(index), sim::Messages(window), MessageTable());
+    EXPECT_EQ(sim::ForegroundWindow(), nullptr) << "index " << index;
+  }
+}
+
 TEST_F(TransportTest, TheTableRowsAreTheCommandsInOrder) {
   for (int index = 0; index < kTransportCommandCount; ++index)
     EXPECT_STREQ(TransportCommandTable[index].commandName, kExpectedRows[index].commandName)
