@@ -13,10 +13,11 @@
 
 #include "bench/bench_flags.h"
 #include "platform/sim/sim_desktop.h"
+#include "player/find_player_window.h"
+#include "player/gather_song_info.h"
 #include "player/player_facts.h"
-#include "player/player_window.h"
 #include "plugin/plugin_state.h"
-#include "songtext/song_template.h"
+#include "songtext/expand_song_template.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void BuildTemplate(const Piece* pieces, size_t count, size_t length, std::string
 
 BenchFlags flags;
 
-HWND StartWinamp3() {
+PlayerWindow StartWinamp3() {
   std::memset(&PluginState, 0, sizeof PluginState);
   sim::Reset();
   sim::CreateTopWindow(kWinamp3Class, "12. Artist Name - Song Title (Winamp3)",
@@ -98,7 +99,7 @@ HWND StartWinamp3() {
 }
 
 void Expand(benchmark::State& state, bool dense, unsigned long length) {
-  HWND window = StartWinamp3();
+  PlayerWindow player = StartWinamp3();
   std::string songTemplate, expected;
   if (dense)
     BuildTemplate(kDensePieces, sizeof kDensePieces / sizeof kDensePieces[0], length, songTemplate,
@@ -107,7 +108,7 @@ void Expand(benchmark::State& state, bool dense, unsigned long length) {
     BuildTemplate(kSparsePieces, sizeof kSparsePieces / sizeof kSparsePieces[0], length,
                   songTemplate, expected);
   static char output[kOutputBytes];
-  ExpandSongTemplate(songTemplate.c_str(), output, sizeof output, window, SongTextChat);
+  ExpandSongTemplate(songTemplate.c_str(), output, sizeof output, player, SongTextChat);
   if (expected != output) {
     state.SkipWithError(
         ("template \"" + songTemplate + "\": expected \"" + expected + "\", got \"" + output + "\"")
@@ -115,9 +116,9 @@ void Expand(benchmark::State& state, bool dense, unsigned long length) {
     return;
   }
   for (auto _ : state) {
-    ExpandSongTemplate(songTemplate.c_str(), output, sizeof output, window, SongTextChat);
+    ExpandSongTemplate(songTemplate.c_str(), output, sizeof output, player, SongTextChat);
     benchmark::DoNotOptimize(output);
-    sim::ClearMessages(window);  // the simulated window records every message
+    sim::ClearMessages(player.handle);  // the simulated window records every message
   }
   if (expected != output) state.SkipWithError("the expansion changed between calls");
   state.counters["template_chars"] = static_cast<double>(songTemplate.size());
@@ -127,12 +128,12 @@ void Expand(benchmark::State& state, bool dense, unsigned long length) {
 // The empty template: everything an expansion costs whatever its template holds
 // (GatherSongInfo, the working copy, the output's end).
 void ExpandEmpty(benchmark::State& state) {
-  HWND window = StartWinamp3();
+  PlayerWindow player = StartWinamp3();
   static char output[kOutputBytes];
   for (auto _ : state) {
-    ExpandSongTemplate("", output, sizeof output, window, SongTextChat);
+    ExpandSongTemplate("", output, sizeof output, player, SongTextChat);
     benchmark::DoNotOptimize(output);
-    sim::ClearMessages(window);
+    sim::ClearMessages(player.handle);
   }
   if (output[0] != '\0')
     state.SkipWithError(("the empty template gave \"" + std::string(output) + "\"").c_str());
@@ -141,9 +142,9 @@ void ExpandEmpty(benchmark::State& state) {
 }
 
 void Gather(benchmark::State& state) {
-  HWND window = StartWinamp3();
+  PlayerWindow player = StartWinamp3();
   SongInfo song;
-  GatherSongInfo(window, song);
+  GatherSongInfo(player, song);
   if (std::strcmp(song.artist, "Artist Name") != 0 || std::strcmp(song.title, "Song Title") != 0 ||
       std::strcmp(song.elapsed, "1:23") != 0 || std::strcmp(song.length, "4:05") != 0) {
     state.SkipWithError(("unexpected song: artist \"" + std::string(song.artist) + "\" title \"" +
@@ -153,9 +154,9 @@ void Gather(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    GatherSongInfo(window, song);
+    GatherSongInfo(player, song);
     benchmark::DoNotOptimize(song);
-    sim::ClearMessages(window);
+    sim::ClearMessages(player.handle);
   }
 }
 

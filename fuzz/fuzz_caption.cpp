@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "fuzz/support/fuzz_support.h"
-#include "player/player_window.h"
-#include "plugin/plugin_state.h"
+#include "player/find_player_window.h"
+#include "player/gather_song_info.h"
 #include "tests/support/fresh_plugin.h"
 #include "tests/support/reference_model.h"
 #include "tests/support/sentinel_block.h"
@@ -42,14 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   answers.bitrateKbps = fuzz::ParseNumber(parts[5]);
   fixture::StartPlayer(kind, caption, answers);
 
-  HWND window = FindPlayerWindow();
-  fuzz::Require(window != nullptr && PluginState.playerKind == kind,
+  PlayerWindow player = FindPlayerWindow();
+  fuzz::Require(player.handle != nullptr && player.kind == kind,
                 "the player of kind %d was not found", static_cast<int>(kind));
 
   // Exactly the record's size on the heap, so a write past its last field is reported.
   fixture::HeapSong heap;
   SongInfo* song = heap.song();
-  GatherSongInfo(window, *song);
+  GatherSongInfo(player, *song);
 
   std::string title = model::ExpectedTitle(kind, caption);
   std::string artist, songTitle;

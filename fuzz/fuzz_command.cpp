@@ -21,7 +21,7 @@
 #include "fuzz/support/command_checks.h"
 #include "fuzz/support/fuzz_support.h"
 #include "player/player_facts.h"
-#include "player/player_window.h"
+#include "player/song_info.h"
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
 #include "tests/support/expected_texts.h"

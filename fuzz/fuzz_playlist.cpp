@@ -14,10 +14,10 @@
 #include <cstring>
 
 #include "fuzz/support/fuzz_support.h"
+#include "player/find_player_window.h"
+#include "player/gather_song_info.h"
 #include "player/player_facts.h"
-#include "player/player_window.h"
 #include "player/playlist_lookup.h"
-#include "plugin/plugin_state.h"
 #include "tests/support/files.h"
 #include "tests/support/fresh_plugin.h"
 #include "tests/support/reference_model.h"
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fixture::PlayerAnswers answers;
   answers.playlistIndex = index;
   fixture::StartPlayer(PlayerKindWinamp2, "1. Artist - Title - Winamp", answers);
-  HWND window = FindPlayerWindow();
+  PlayerWindow player = FindPlayerWindow();
 
   std::string expected;
   bool hasEntry = model::ExpectedEntry(playlist, index, expected);
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char(*lineBuffer)[kLongTextWidth] =
       static_cast<char(*)[kLongTextWidth]>(std::malloc(kLongTextWidth));
   std::memset(*lineBuffer, fixture::kSentinel, kLongTextWidth);
-  bool found = FindPlaylistEntryPath(window, *lineBuffer);
+  bool found = FindPlaylistEntryPath(player.handle, *lineBuffer);
   fuzz::Require(found == hasEntry, "expected %s: %s", hasEntry ? "an entry" : "no entry",
                 shown.c_str());
   if (found) {
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The song's file fields, in a record that is an exactly sized heap block.
   fixture::HeapSong heap;
   SongInfo* song = heap.song();
-  GatherSongInfo(window, *song);
+  GatherSongInfo(player, *song);
   size_t backslash = expected.rfind('\\');
   std::string baseName = backslash == std::string::npos ? expected : expected.substr(backslash + 1);
   fuzz::Require(expected == song->fileName, "fileName: expected %s, got %s; playlist %s",

@@ -9,10 +9,11 @@
 #include <cstring>
 
 #include "fuzz/support/fuzz_support.h"
-#include "player/player_window.h"
+#include "player/find_player_window.h"
+#include "player/gather_song_info.h"
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
-#include "songtext/song_template.h"
+#include "songtext/expand_song_template.h"
 #include "tests/support/fresh_plugin.h"
 #include "tests/support/reference_model.h"
 #include "tests/support/sentinel_block.h"
@@ -34,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fixture::StartPlayer(kind, caption, answers);
 
   // The fields as the player gives them; their own contracts are the caption target's.
-  HWND window = FindPlayerWindow();
+  PlayerWindow player = FindPlayerWindow();
   SongInfo song;
-  GatherSongInfo(window, song);
+  GatherSongInfo(player, song);
 
   // Through the host: the song tag with the template inline.
   {
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int use = 0; use < 2; ++use) {
       fixture::SentinelBlock block(directWidth);
       char* output = block.data();
-      ExpandSongTemplate(songTemplate.c_str(), output, directWidth, window,
+      ExpandSongTemplate(songTemplate.c_str(), output, directWidth, player,
                          use == 0 ? SongTextChat : SongTextNick);
       fuzz::Require(block.Terminated(), "output of %zu bytes not terminated for template %s",
                     directWidth, fixture::Show(songTemplate).c_str());
@@ -75,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(PluginState.advertTemplate, songTemplate.data(), songTemplate.size());
     std::string expected = model::ExpectedExpansion(songTemplate, song, true, kTemplateWidth);
     ExpandSongTemplate(PluginState.advertTemplate, PluginState.advertTemplate,
-                       sizeof PluginState.advertTemplate, window, SongTextChat);
+                       sizeof PluginState.advertTemplate, player, SongTextChat);
     fuzz::Require(expected == PluginState.advertTemplate,
                   "template %s expanded over itself: expected %s, got %s",
                   fixture::Show(songTemplate).c_str(), fixture::Show(expected).c_str(),

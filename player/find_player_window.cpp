@@ -1,7 +1,7 @@
+#include "player/find_player_window.h"
+
 #include "player/player_facts.h"
 #include "player/player_messages.h"
-#include "player/player_window.h"
-#include "plugin/plugin_state.h"
 
 namespace {
 
@@ -19,13 +19,10 @@ const PlayerWindowRow kPlayerWindows[] = {
 
 }  // namespace
 
-HWND FindPlayerWindow() {
+PlayerWindow FindPlayerWindow() {
   ForgetSilentPlayer();
   for (const PlayerWindowRow& row : kPlayerWindows) {
-    if (HWND window = FindWindowA(row.className, nullptr)) {
-      PluginState.playerKind = row.kind;
-      return window;
-    }
+    if (HWND window = FindWindowA(row.className, nullptr)) return PlayerWindow{window, row.kind};
   }
-  return nullptr;
+  return PlayerWindow{nullptr, PlayerKindNone};
 }

@@ -1,11 +1,12 @@
+#include "player/gather_song_info.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "player/player_facts.h"
 #include "player/player_messages.h"
-#include "player/player_window.h"
+#include "player/player_title.h"
 #include "player/playlist_lookup.h"
-#include "plugin/plugin_state.h"
 
 namespace {
 
@@ -28,12 +29,12 @@ int32_t AskStatus(HWND window, WPARAM which, LPARAM query) {
 
 }  // namespace
 
-void GatherSongInfo(HWND window, SongInfo& song) {
+void GatherSongInfo(PlayerWindow player, SongInfo& song) {
   std::memset(&song, 0, sizeof song);
   char caption[kCaptionWidth] = {};
-  ReadPlayerTitle(window, caption, sizeof caption);
+  ReadPlayerTitle(player, caption, sizeof caption);
 
-  switch (PluginState.playerKind) {
+  switch (player.kind) {
     case PlayerKindWinamp2:
     case PlayerKindWinamp3:
       SplitWinampCaption(caption, song);
@@ -44,7 +45,8 @@ void GatherSongInfo(HWND window, SongInfo& song) {
     case PlayerKindNone:
       break;
   }
-  if (PluginState.playerKind == PlayerKindWinamp2) FillPlaylistFields(window, song);
+  HWND window = player.handle;
+  if (player.kind == PlayerKindWinamp2) FillPlaylistFields(window, song);
 
   int32_t position = AskStatus(window, 0, kQueryPosition);
   int32_t length = AskStatus(window, 1, kQueryPosition);

@@ -5,7 +5,7 @@
 
 #include "text/bounded_text.h"
 
-// Kind of the player window that FindPlayerWindow found last.
+// Which of the three players a window belongs to (PlayerWindow.kind); None: no player.
 enum PlayerKind : int32_t {
   PlayerKindNone = 0,
   PlayerKindWinamp2 = 1,

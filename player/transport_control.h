@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "player/find_player_window.h"
+
 // One transport command and how each player is told.
 struct TransportCommand {
   const char* commandName;       // as the user types it, with the leading '/'
@@ -21,6 +23,7 @@ extern const TransportCommand TransportCommandTable[kTransportCommandCount];
 // The row whose commandName equals word (letters A to Z in any case), or -1.
 int FindTransportCommand(const char* word);
 
-// Finds the player afresh and delivers row index (0 to 6) in that player's way. False when
-// no player runs (or index is not a row): then nothing was sent.
-bool SendTransportCommand(int index);
+// Delivers row index (0 to 6) to player, as FindPlayerWindow just gave it, in the way of
+// player.kind. False when there is no player (a null handle) or index is not a row: then
+// nothing was sent.
+bool SendTransportCommand(PlayerWindow player, int index);

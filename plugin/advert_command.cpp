@@ -39,6 +39,4 @@ static_assert(sizeof kAdvertLine == 144 + 1, "the advertisement line is 144 byte
 
 }  // namespace
 
-void AdvertCommand(const char*, char* result) {
-  CopyText(result, kHostResultCapacity, kAdvertLine);
-}
+void AdvertCommand(const char*, char* result) { CopyText(result, kHostResultWidth, kAdvertLine); }

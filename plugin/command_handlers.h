@@ -1,6 +1,6 @@
 // The plug-in's own chat commands, each called by ParseCommand once its word has matched.
 // arguments is the text after the word, possibly empty, never null; result is the host's
-// buffer (kHostResultCapacity bytes). A handler either writes one whole NUL-terminated
+// buffer (kHostResultWidth bytes). A handler either writes one whole NUL-terminated
 // text from the start of result or leaves every byte of it as the host handed it.
 #pragma once
 

@@ -13,15 +13,15 @@ OLECHAR emptyName[1] = {0};
 
 // Converts name into a heap copy that the caller frees; null when the conversion fails.
 char* ToAnsi(BSTR name) {
-  int size = WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return nullptr;
-  char* text = static_cast<char*>(std::malloc(static_cast<size_t>(size)));
+  int width = WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
+  if (width <= 0) return nullptr;
+  char* text = static_cast<char*>(std::malloc(static_cast<size_t>(width)));
   if (text == nullptr) return nullptr;
-  if (WideCharToMultiByte(CP_ACP, 0, name, -1, text, size, nullptr, nullptr) != size) {
+  if (WideCharToMultiByte(CP_ACP, 0, name, -1, text, width, nullptr, nullptr) != width) {
     std::free(text);
     return nullptr;
   }
-  text[size - 1] = '\0';
+  text[width - 1] = '\0';
   return text;
 }
 

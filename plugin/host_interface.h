@@ -3,8 +3,8 @@
 
 #include "platform/win32.h"
 
-// The host passes its result buffer without a size; this is what we take it to hold.
-const int kHostResultCapacity = 4096;
+// The host passes its result buffer without its width; this is what we take it to hold.
+const int kHostResultWidth = 4096;
 
 // Chat text that stands in for the song when no player runs.
 const char kPlayerNotFoundNote[] = "[Winamp window not found]";

@@ -7,15 +7,12 @@
 // result left untouched. A null tag text or result buffer is answered 0 before anything is
 // done.
 extern "C" int WINAPI ParseTag(const char* tagText, DWORD, char* result) {
-  if (tagText == nullptr || result == nullptr) return 0;
-  switch (ExpandSongTag(tagText, PluginState.advertTemplate, result, kHostResultCapacity)) {
-    case SongTagNotOurs:
-      return 0;
-    case SongTagNoPlayer:
-      CopyText(result, kHostResultCapacity, kPlayerNotFoundNote);
-      return 1;
-    case SongTagWritten:
-      break;
+  if (tagText == nullptr || result == nullptr || !IsSongTag(tagText)) return 0;
+  PlayerWindow player = FindAndRecordPlayer();
+  if (player.handle == nullptr) {
+    CopyText(result, kHostResultWidth, kPlayerNotFoundNote);
+    return 1;
   }
+  ExpandSongTag(tagText, PluginState.advertTemplate, player, result, kHostResultWidth);
   return 1;
 }

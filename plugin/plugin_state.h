@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/win32.h"
+#include "player/find_player_window.h"
 #include "player/song_info.h"
 
 const int kModulePathWidth = 260;
@@ -18,7 +19,7 @@ struct PluginRecord {
   char advertTemplate[kTemplateWidth];     // song advertisement template
   char nickTemplate[kTemplateWidth];       // song nickname template
   char savedNickname[kNicknameWidth];      // display name as last read, for the restore
-  PlayerKind playerKind;                   // kind of the last window FindPlayerWindow found
+  PlayerKind playerKind;                   // kind of the last window found (FindAndRecordPlayer)
   void* messenger;                         // the host's messenger object; not owned
   // The template was set by "/xstsetsong" (advert) or "/xstsetnick" (nick) since Initialize,
   // which clears both. WriteSettings stores a template so set as this process holds it;
@@ -29,3 +30,7 @@ struct PluginRecord {
 };
 
 extern PluginRecord PluginState;
+
+// FindPlayerWindow as every command calls it: the kind of a window found goes into
+// PluginState.playerKind; a search that finds none leaves playerKind as it was.
+PlayerWindow FindAndRecordPlayer();

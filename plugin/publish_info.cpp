@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "player/transport_control.h"
+#include "plugin/command_table.h"
 #include "plugin/host_interface.h"
 #include "text/bounded_text.h"
 
@@ -20,20 +21,10 @@ const size_t kParameterHintOffset = 12804;
 const size_t kTextSlotWidth = 128;
 const size_t kHintSlotWidth = 256;
 const size_t kTagOffset = 6404;
-
-struct CatalogueRow {
-  const char* description;
-  const char* command;  // without the leading '/'
-  const char* parameterHint;
-};
-
-const CatalogueRow kOwnCommands[] = {
-    {"Advertise Song", "xstsong", ""},      {"Change Advertise text", "xstsetsong", "text"},
-    {"Nickname Song", "xstnick", ""},       {"Change Nickname Song Text", "xstsetnick", ""},
-    {"Restore Nickname", "xstoldnick", ""}, {"Send current song", "xstsendsong", ""},
-    {"Advertise Plugin", "xstad", ""},
-};
-const int kOwnCommandCount = sizeof kOwnCommands / sizeof kOwnCommands[0];
+// Each list has slots for this many rows.
+const int kListRows = 50;
+static_assert(kOwnCommandCount + kTransportCommandCount <= kListRows,
+              "every command has a row of the host's list");
 
 const char kTagDescription[] = "Advertise Tag (leave <text> empty for standard msg)";
 const char kTagUsage[] = "(!XSONG<text>)";
@@ -58,14 +49,14 @@ extern "C" int WINAPI PublishInfo(char* name, void* commandList, void* tagList) 
   if (name == nullptr || commandList == nullptr || tagList == nullptr) return 1;
   std::memcpy(name, kPluginName, sizeof kPluginName);
 
+  // The command slots take the words without their leading '/'.
   char* commands = static_cast<char*>(commandList);
-  for (int r = 0; r < kOwnCommandCount; ++r)
-    WriteCommandRow(commands, r, kOwnCommands[r].description, kOwnCommands[r].command,
-                    kOwnCommands[r].parameterHint);
-  for (int r = 0; r < kTransportCommandCount; ++r)
-    WriteCommandRow(commands, kOwnCommandCount + r, TransportCommandTable[r].label,
-                    TransportCommandTable[r].commandName + 1, "");
-  WriteCount(commands, kOwnCommandCount + kTransportCommandCount);
+  int rows = 0;
+  for (const OwnCommand& own : OwnCommandTable)
+    if (own.listed) WriteCommandRow(commands, rows++, own.label, own.word + 1, own.parameterHint);
+  for (const TransportCommand& transport : TransportCommandTable)
+    WriteCommandRow(commands, rows++, transport.label, transport.commandName + 1, "");
+  WriteCount(commands, rows);
 
   char* tags = static_cast<char*>(tagList);
   CopyText(tags + kDescriptionOffset, kTextSlotWidth, kTagDescription);

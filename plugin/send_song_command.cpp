@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "player/player_window.h"
 #include "player/playlist_lookup.h"
 #include "plugin/command_handlers.h"
 #include "plugin/host_interface.h"
+#include "plugin/plugin_state.h"
 #include "text/bounded_text.h"
 
 namespace {
@@ -15,7 +15,7 @@ const char kCannotSendBox[] = "Sorry, the file could not be opened for sending :
 
 // "/dropfile " and the path, with the terminator, within the host's buffer.
 bool FitsHostResult(const char* path) {
-  return sizeof kDropFileCommand + std::strlen(path) <= static_cast<size_t>(kHostResultCapacity);
+  return sizeof kDropFileCommand + std::strlen(path) <= static_cast<size_t>(kHostResultWidth);
 }
 
 // The file must open for reading before it is offered; it is closed again at once.
@@ -33,18 +33,18 @@ bool CanOpen(const char* path) {
 // cannot be opened, or whose "/dropfile " command would not fit the host's buffer, is told
 // by a box, result untouched.
 void SendSongCommand(const char*, char* result) {
-  HWND window = FindPlayerWindow();
-  if (window == nullptr) {
-    CopyText(result, kHostResultCapacity, kPlayerNotFoundNote);
+  PlayerWindow player = FindAndRecordPlayer();
+  if (player.handle == nullptr) {
+    CopyText(result, kHostResultWidth, kPlayerNotFoundNote);
     return;
   }
   char path[kLongTextWidth];
   path[0] = '\0';
-  if (!FindPlaylistEntryPath(window, path)) return;
+  if (!FindPlaylistEntryPath(player.handle, path)) return;
   if (!FitsHostResult(path) || !CanOpen(path)) {
     MessageBoxA(nullptr, kCannotSendBox, kBoxCaption, MB_OK);
     return;
   }
-  CopyText(result, kHostResultCapacity, kDropFileCommand);
-  AppendText(result, kHostResultCapacity, path);
+  CopyText(result, kHostResultWidth, kDropFileCommand);
+  AppendText(result, kHostResultWidth, path);
 }

@@ -1,12 +1,11 @@
 // Song text as chat ("/xstsong") and as nickname ("/xstnick"), and the nickname restore.
 #include <cstring>
 
-#include "player/player_window.h"
 #include "plugin/command_handlers.h"
 #include "plugin/display_name.h"
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
-#include "songtext/song_template.h"
+#include "songtext/expand_song_template.h"
 #include "text/bounded_text.h"
 
 namespace {
@@ -26,37 +25,37 @@ const char* ChooseTemplate(const char* arguments, const char* stored) {
 }  // namespace
 
 void SongCommand(const char* arguments, char* result) {
-  HWND window = FindPlayerWindow();
-  if (window == nullptr) {
-    CopyText(result, kHostResultCapacity, kPlayerNotFoundNote);
+  PlayerWindow player = FindAndRecordPlayer();
+  if (player.handle == nullptr) {
+    CopyText(result, kHostResultWidth, kPlayerNotFoundNote);
     return;
   }
   ExpandSongTemplate(ChooseTemplate(arguments, PluginState.advertTemplate), result,
-                     kHostResultCapacity, window, SongTextChat);
+                     kHostResultWidth, player, SongTextChat);
 }
 
 // The display name is read first, so savedNickname holds the name of this moment even when
 // no player runs. The result is "/nick " and the nick text: at most 6 + 123 characters.
 void NickCommand(const char* arguments, char* result) {
   ReadDisplayName();
-  HWND window = FindPlayerWindow();
-  if (window == nullptr) {
+  PlayerWindow player = FindAndRecordPlayer();
+  if (player.handle == nullptr) {
     MessageBoxA(nullptr, kNoPlayerBox, kBoxCaption, MB_OK);
     return;
   }
   char nick[kLongTextWidth];
-  ExpandSongTemplate(ChooseTemplate(arguments, PluginState.nickTemplate), nick, sizeof nick, window,
+  ExpandSongTemplate(ChooseTemplate(arguments, PluginState.nickTemplate), nick, sizeof nick, player,
                      SongTextNick);
   if (std::strlen(nick) >= kNickTextLimit) {
     nick[kNickTextLimit] = '\0';
     AppendText(nick, sizeof nick, kNickCutMark);
   }
-  CopyText(result, kHostResultCapacity, kNickCommand);
-  AppendText(result, kHostResultCapacity, nick);
+  CopyText(result, kHostResultWidth, kNickCommand);
+  AppendText(result, kHostResultWidth, nick);
 }
 
 // "/nick " and up to 2047 characters of the saved name: always fits the host's buffer.
 void OldNickCommand(const char*, char* result) {
-  CopyText(result, kHostResultCapacity, kNickCommand);
-  AppendText(result, kHostResultCapacity, PluginState.savedNickname);
+  CopyText(result, kHostResultWidth, kNickCommand);
+  AppendText(result, kHostResultWidth, PluginState.savedNickname);
 }

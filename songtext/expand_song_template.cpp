@@ -1,17 +1,18 @@
+#include "songtext/expand_song_template.h"
+
 #include <cstdlib>
 #include <cstring>
 
-#include "player/player_window.h"
-#include "songtext/song_template.h"
+#include "player/gather_song_info.h"
 #include "songtext/tag_table.h"
 
 namespace {
 
 // The expansion as it is written: length counts every character the expansion has, even
-// those cut off for lack of room; stored never exceeds size - 1.
+// those cut off for lack of room; stored never exceeds width - 1.
 struct SongText {
   char* text;
-  size_t size;
+  size_t width;  // of text, with the terminator
   size_t length;
   size_t stored;
   bool startsWithSong;  // the first character came from a song field
@@ -21,7 +22,7 @@ void Emit(SongText& out, const char* piece, size_t count, bool fromSong) {
   if (count == 0) return;
   if (out.length == 0) out.startsWithSong = fromSong;
   out.length += count;
-  size_t room = out.size - 1 - out.stored;
+  size_t room = out.width - 1 - out.stored;
   size_t n = count < room ? count : room;
   std::memcpy(out.text + out.stored, piece, n);
   out.stored += n;
@@ -81,9 +82,9 @@ void Substitute(const char* copy, size_t copyLength, const SongInfo& song, SongT
 
 // Chat text that would begin with a '/' from a song field gets one space before it, so the
 // host never takes song data for one of its commands.
-void GuardLeadingSlash(char* text, size_t size) {
+void GuardLeadingSlash(char* text, size_t width) {
   size_t length = std::strlen(text);
-  if (length + 1 >= size) --length;  // the last character makes room for the space
+  if (length + 1 >= width) --length;  // the last character makes room for the space
   std::memmove(text + 1, text, length);
   text[0] = ' ';
   text[length + 1] = '\0';
@@ -91,16 +92,16 @@ void GuardLeadingSlash(char* text, size_t size) {
 
 }  // namespace
 
-void ExpandSongTemplate(const char* songTemplate, char* output, size_t outputSize, HWND window,
-                        SongTextUse use) {
-  ExpandSongTemplatePart(songTemplate, std::strlen(songTemplate), output, outputSize, window, use);
+void ExpandSongTemplate(const char* songTemplate, char* output, size_t outputWidth,
+                        PlayerWindow player, SongTextUse use) {
+  ExpandSongTemplatePart(songTemplate, std::strlen(songTemplate), output, outputWidth, player, use);
 }
 
 void ExpandSongTemplatePart(const char* songTemplate, size_t templateLength, char* output,
-                            size_t outputSize, HWND window, SongTextUse use) {
-  if (outputSize == 0) return;
+                            size_t outputWidth, PlayerWindow player, SongTextUse use) {
+  if (outputWidth == 0) return;
   SongInfo song;
-  GatherSongInfo(window, song);
+  GatherSongInfo(player, song);
 
   char* copy = static_cast<char*>(std::malloc(templateLength + 2));
   if (copy == nullptr) {
@@ -111,7 +112,7 @@ void ExpandSongTemplatePart(const char* songTemplate, size_t templateLength, cha
   copy[templateLength] = ' ';                       // every '%' has a space after it
   copy[templateLength + 1] = '\0';
 
-  SongText out = {output, outputSize, 0, 0, false};
+  SongText out = {output, outputWidth, 0, 0, false};
   Substitute(copy, templateLength + 1, song, out);
   std::free(copy);
 
@@ -119,5 +120,5 @@ void ExpandSongTemplatePart(const char* songTemplate, size_t templateLength, cha
   size_t end = out.length - 1 < out.stored ? out.length - 1 : out.stored;
   output[end] = '\0';
   if (use == SongTextChat && out.startsWithSong && output[0] == '/')
-    GuardLeadingSlash(output, outputSize);
+    GuardLeadingSlash(output, outputWidth);
 }

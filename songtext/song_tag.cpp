@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "player/player_window.h"
-#include "songtext/song_template.h"
+#include "songtext/expand_song_template.h"
 #include "text/bounded_text.h"
 
 namespace {
@@ -13,20 +12,20 @@ const size_t kSongTagLength = sizeof kSongTag - 1;
 
 }  // namespace
 
-SongTagOutcome ExpandSongTag(const char* tagText, const char* storedTemplate, char* result,
-                             size_t capacity) {
-  // A shorter text fails at its terminator, so nothing past it is read.
-  if (!SameLettersIgnoringCase(tagText, kSongTag, kSongTagLength)) return SongTagNotOurs;
-  HWND window = FindPlayerWindow();
-  if (window == nullptr) return SongTagNoPlayer;
+// A shorter text fails at its terminator, so nothing past it is read.
+bool IsSongTag(const char* tagText) {
+  return SameLettersIgnoringCase(tagText, kSongTag, kSongTagLength);
+}
+
+void ExpandSongTag(const char* tagText, const char* storedTemplate, PlayerWindow player,
+                   char* result, size_t width) {
   const char* rest = tagText + kSongTagLength;
   if (std::strcmp(rest, ")") == 0) {
-    ExpandSongTemplate(storedTemplate, result, capacity, window, SongTextChat);
-    return SongTagWritten;
+    ExpandSongTemplate(storedTemplate, result, width, player, SongTextChat);
+    return;
   }
   // The closing ")" is no part of the template: it goes before the expansion, so that a
-  // text cut to the capacity keeps every character that fits.
+  // text cut to the width keeps every character that fits.
   size_t length = std::strlen(rest);
-  ExpandSongTemplatePart(rest, length > 0 ? length - 1 : 0, result, capacity, window, SongTextChat);
-  return SongTagWritten;
+  ExpandSongTemplatePart(rest, length > 0 ? length - 1 : 0, result, width, player, SongTextChat);
 }

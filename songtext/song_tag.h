@@ -3,14 +3,15 @@
 
 #include <cstddef>
 
-enum SongTagOutcome {
-  SongTagNotOurs,   // not the song tag: result untouched
-  SongTagNoPlayer,  // the song tag, but no player runs: result untouched
-  SongTagWritten,   // the song text is in result
-};
+#include "player/find_player_window.h"
 
-// tagText runs from "(!XSONG" (letters in any case) to its closing ")": "(!XSONG)" stands for
-// storedTemplate, "(!XSONG<text>)" for <text> used as the template. The song text goes
-// into result, capacity bytes with the terminator, cut to fit.
-SongTagOutcome ExpandSongTag(const char* tagText, const char* storedTemplate, char* result,
-                             size_t capacity);
+// True when tagText begins with "(!XSONG", letters in any case. Reads no byte past the
+// terminator of a shorter text.
+bool IsSongTag(const char* tagText);
+
+// tagText, which IsSongTag accepted, runs from "(!XSONG" to its closing ")": "(!XSONG)"
+// stands for storedTemplate, "(!XSONG<text>)" for <text> used as the template. The song
+// text for player (as FindPlayerWindow just gave it) goes into result, width bytes with
+// the terminator, cut to fit.
+void ExpandSongTag(const char* tagText, const char* storedTemplate, PlayerWindow player,
+                   char* result, size_t width);

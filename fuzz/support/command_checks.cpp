@@ -9,7 +9,7 @@
 #include "fuzz/support/fuzz_support.h"
 #include "platform/sim/sim_desktop.h"
 #include "player/player_facts.h"
-#include "player/player_window.h"
+#include "player/song_info.h"
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
 #include "tests/support/expected_texts.h"
@@ -89,7 +89,7 @@ void CheckSong(const Call& c) {
   std::string expected = expected::kPlayerNotFoundNote;
   if (c.player != nullptr)
     expected = model::ExpectedExpansion(c.argument.empty() ? c.advert : c.argument, SongOf(c), true,
-                                        kHostResultCapacity);
+                                        kHostResultWidth);
   Require(!c.untouched && c.text == expected, "/xstsong: expected %s, got %s: %s",
           Show(expected).c_str(), Show(c.text).c_str(), c.what.c_str());
 }
@@ -161,7 +161,7 @@ void CheckSendSong(const Call& c) {
   FILE* file = std::fopen(entry.c_str(), "rb");
   bool opens = file != nullptr;
   if (file) std::fclose(file);
-  if (opens && entry.size() + 11 <= static_cast<size_t>(kHostResultCapacity)) {
+  if (opens && entry.size() + 11 <= static_cast<size_t>(kHostResultWidth)) {
     Require(!c.untouched && c.text == "/dropfile " + entry,
             "/xstsendsong: expected /dropfile %s, got %s: %s", Show(entry).c_str(),
             Show(c.text).c_str(), c.what.c_str());

@@ -143,8 +143,8 @@ def main():
 
     # The words the plug-in takes: the dispatcher's and the transport table's, from the
     # sources, and each of the guide's words as the DLL answers it with no player running.
-    words = table_words("plugin/parse_command.cpp", r'\{"/([^"]+)",') + table_words(
-        "player/transport_command_table.cpp", r'\{"/([^"]+)",')
+    words = table_words("plugin/command_table.cpp", r'\{"/([^"]+)",') + table_words(
+        "player/transport_control.cpp", r'\{"/([^"]+)",')
     R.check("sources: command tables read", True, len(words) >= 15)
     R.check("guide: every command word of the plug-in", [], sorted(set(words) -
                                                                   set(guide_commands)))

@@ -40,7 +40,7 @@ long SentinelBlock::FirstWrittenAfterText() const {
   return -1;
 }
 
-HostBuffer::HostBuffer() : SentinelBlock(kHostResultCapacity) {}
+HostBuffer::HostBuffer() : SentinelBlock(kHostResultWidth) {}
 
 bool Terminated(const char* field, size_t width) {
   return std::memchr(field, '\0', width) != nullptr;

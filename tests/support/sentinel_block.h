@@ -44,7 +44,7 @@ class SentinelBlock {
   size_t size_;
 };
 
-// The host's result buffer: kHostResultCapacity bytes, as the plug-in takes it to hold.
+// The host's result buffer: kHostResultWidth bytes, as the plug-in takes it to hold.
 class HostBuffer : public SentinelBlock {
  public:
   HostBuffer();

@@ -1,9 +1,9 @@
 #include <cstring>
 #include <string>
 
-#include "player/player_window.h"
+#include "player/find_player_window.h"
 #include "plugin/host_interface.h"
-#include "songtext/song_template.h"
+#include "songtext/expand_song_template.h"
 #include "tests/unit/support/plugin_fixture.h"
 
 namespace {
@@ -12,7 +12,7 @@ class ExpandSongTemplateTest : public PluginTest {
  protected:
   // A Winamp 3.x window playing artist "Artist", title "Song", at 1:23 of 4:05, 44 kHz,
   // 128 kbps.
-  HWND StartSong(const std::string& artist = "Artist", const std::string& title = "Song") {
+  PlayerWindow StartSong(const std::string& artist = "Artist", const std::string& title = "Song") {
     fixture::PlayerAnswers answers;
     answers.positionMs = 83000;
     answers.lengthSeconds = 245;
@@ -25,15 +25,15 @@ class ExpandSongTemplateTest : public PluginTest {
 
   // The expansion into a watched block of size bytes, up to its terminator.
   std::string Expand(const std::string& songTemplate, SongTextUse use = SongTextChat,
-                     size_t size = kHostResultCapacity) {
+                     size_t size = kHostResultWidth) {
     fixture::SentinelBlock output(size);
-    ExpandSongTemplate(songTemplate.c_str(), output.data(), size, window_, use);
+    ExpandSongTemplate(songTemplate.c_str(), output.data(), size, player_, use);
     if (!output.Terminated())
       ADD_FAILURE() << "no terminator within " << size << " bytes for \"" << songTemplate << "\"";
     return output.Text();
   }
 
-  HWND window_ = nullptr;
+  PlayerWindow player_ = {nullptr, PlayerKindNone};
 };
 
 struct ExpandCase {
@@ -42,7 +42,7 @@ struct ExpandCase {
 };
 
 TEST_F(ExpandSongTemplateTest, TagsAndTheTextAroundThem) {
-  window_ = StartSong();
+  player_ = StartSong();
   const ExpandCase cases[] = {
       {"Listening to %songname (%elapsed of %length)", "Listening to Artist - Song (1:23 of 4:05)"},
       {"no tags at all", "no tags at all"},
@@ -72,19 +72,19 @@ TEST_F(ExpandSongTemplateTest, TagsAndTheTextAroundThem) {
 }
 
 TEST_F(ExpandSongTemplateTest, SongTextIsNeverScannedAgain) {
-  window_ = StartSong("50% %title", "%artist");
+  player_ = StartSong("50% %title", "%artist");
   EXPECT_EQ(Expand("%artist / %title"), "50% %title / %artist");
 }
 
 TEST_F(ExpandSongTemplateTest, SongNameWithoutArtist) {
-  window_ = StartSong("", "Lonely Title");
+  player_ = StartSong("", "Lonely Title");
   EXPECT_EQ(Expand("%songname"), " - Lonely Title");
 }
 
 TEST_F(ExpandSongTemplateTest, OutputMayBeTheTemplatesOwnBuffer) {
-  window_ = StartSong();
-  char buffer[kHostResultCapacity] = "%artist plays %title";
-  ExpandSongTemplate(buffer, buffer, sizeof buffer, window_, SongTextChat);
+  player_ = StartSong();
+  char buffer[kHostResultWidth] = "%artist plays %title";
+  ExpandSongTemplate(buffer, buffer, sizeof buffer, player_, SongTextChat);
   EXPECT_STREQ(buffer, "Artist plays Song");
 }
 
@@ -105,9 +105,10 @@ TEST_F(ExpandSongTemplateTest, TemplateExpandedIntoItsOwnBuffer) {
   for (const Case& c : cases) {
     fixture::StoreText(PluginState.advertTemplate, sizeof PluginState.advertTemplate,
                        c.songTemplate);
-    ASSERT_EQ(FindPlayerWindow(), window);
+    PlayerWindow player = FindPlayerWindow();
+    ASSERT_EQ(player.handle, window);
     ExpandSongTemplate(PluginState.advertTemplate, PluginState.advertTemplate,
-                       sizeof PluginState.advertTemplate, window, SongTextChat);
+                       sizeof PluginState.advertTemplate, player, SongTextChat);
     EXPECT_STREQ(PluginState.advertTemplate, c.expected) << c.name;
   }
 }
@@ -134,7 +135,7 @@ TEST_F(ExpandSongTemplateTest, ChatTextNeverStartsWithASlashFromASong) {
   for (const SlashCase& c : cases) {
     sim::Reset();
     fixture::StartPlayer(PlayerKindWinamp3, std::string("1. ") + c.title + " (Winamp3)");
-    window_ = FindPlayerWindow();
+    player_ = FindPlayerWindow();
     EXPECT_EQ(Expand(c.songTemplate, c.use), c.expected)
         << "title \"" << c.title << "\", template \"" << c.songTemplate << "\"";
   }
@@ -143,7 +144,7 @@ TEST_F(ExpandSongTemplateTest, ChatTextNeverStartsWithASlashFromASong) {
 // The output is cut to its capacity, terminator included, whatever the tags add; the bytes
 // after the terminator stay as they were.
 TEST_F(ExpandSongTemplateTest, OutputIsCutToItsCapacity) {
-  window_ = StartSong("a", std::string(639, 't'));
+  player_ = StartSong("a", std::string(639, 't'));
   struct BoundCase {
     std::string songTemplate;
     size_t size;
@@ -160,7 +161,7 @@ TEST_F(ExpandSongTemplateTest, OutputIsCutToItsCapacity) {
   };
   for (const BoundCase& c : cases) {
     std::string output(c.size + 16, fixture::kSentinel);
-    ExpandSongTemplate(c.songTemplate.c_str(), &output[0], c.size, window_, SongTextChat);
+    ExpandSongTemplate(c.songTemplate.c_str(), &output[0], c.size, player_, SongTextChat);
     EXPECT_EQ(std::strlen(output.c_str()), c.expectedLength)
         << "template of " << c.songTemplate.size() << " into " << c.size;
     EXPECT_EQ(output.substr(c.size), std::string(16, fixture::kSentinel))
@@ -171,9 +172,9 @@ TEST_F(ExpandSongTemplateTest, OutputIsCutToItsCapacity) {
 TEST_F(ExpandSongTemplateTest, SlashGuardStaysWithinTheCapacity) {
   sim::Reset();
   fixture::StartPlayer(PlayerKindWinamp3, "1. /" + std::string(600, 'n') + " (Winamp3)");
-  window_ = FindPlayerWindow();
+  player_ = FindPlayerWindow();
   std::string output(20, fixture::kSentinel);
-  ExpandSongTemplate("%title", &output[0], 10, window_, SongTextChat);
+  ExpandSongTemplate("%title", &output[0], 10, player_, SongTextChat);
   EXPECT_EQ(std::string(output.c_str()), " /nnnnnnn");
   EXPECT_EQ(output.substr(10), std::string(10, fixture::kSentinel));
 }

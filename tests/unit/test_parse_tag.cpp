@@ -88,7 +88,7 @@ TEST_F(ParseTagTest, LongExpansionStaysWithinTheHostBuffer) {
   tag += ")";
   std::string text;
   EXPECT_EQ(Call(tag.c_str(), text), 1);
-  EXPECT_LT(text.size(), size_t(kHostResultCapacity));
+  EXPECT_LT(text.size(), size_t(kHostResultWidth));
   EXPECT_EQ(text.substr(0, 639), std::string(639, 'T'));
 }
 

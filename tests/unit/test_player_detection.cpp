@@ -2,8 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "player/find_player_window.h"
+#include "player/gather_song_info.h"
 #include "player/player_facts.h"
-#include "player/player_window.h"
+#include "player/player_title.h"
+#include "plugin/host_interface.h"
 #include "tests/unit/support/message_sequence.h"
 #include "tests/unit/support/player_sequences.h"
 #include "tests/unit/support/plugin_fixture.h"
@@ -31,25 +34,57 @@ TEST_F(PlayerDetectionTest, FindsPlayersInTheirOrder) {
   };
   for (const SearchCase& c : cases) {
     sim::Reset();
-    PluginState.playerKind = PlayerKindNone;
     HWND expected = nullptr;
     for (PlayerKind kind : c.running) {
       HWND window = fixture::StartPlayer(kind, "1. A - B");
       if (kind == c.found) expected = window;
     }
-    EXPECT_EQ(FindPlayerWindow(), expected) << c.name;
-    EXPECT_EQ(PluginState.playerKind, c.found) << c.name;
+    PlayerWindow player = FindPlayerWindow();
+    EXPECT_EQ(player.handle, expected) << c.name;
+    EXPECT_EQ(player.kind, c.found) << c.name;
   }
 }
 
+// A failed search names no kind; the plug-in's record keeps the kind found before.
 TEST_F(PlayerDetectionTest, NoPlayerKeepsTheEarlierKind) {
-  EXPECT_EQ(FindPlayerWindow(), nullptr);
+  PlayerWindow none = FindPlayerWindow();
+  EXPECT_EQ(none.handle, nullptr);
+  EXPECT_EQ(none.kind, PlayerKindNone) << "the kind of a failed search";
+  EXPECT_EQ(FindAndRecordPlayer().handle, nullptr);
   EXPECT_EQ(PluginState.playerKind, PlayerKindNone);
   HWND window = fixture::StartPlayer(PlayerKindMusicMatch, "'x' by y");
-  EXPECT_EQ(FindPlayerWindow(), window);
+  EXPECT_EQ(FindAndRecordPlayer().handle, window);
+  EXPECT_EQ(PluginState.playerKind, PlayerKindMusicMatch) << "recorded when found";
   sim::DestroyTopWindow(window);
-  EXPECT_EQ(FindPlayerWindow(), nullptr);
-  EXPECT_EQ(PluginState.playerKind, PlayerKindMusicMatch);
+  PlayerWindow gone = FindAndRecordPlayer();
+  EXPECT_EQ(gone.handle, nullptr);
+  EXPECT_EQ(gone.kind, PlayerKindNone) << "the kind of a failed search";
+  EXPECT_EQ(PluginState.playerKind, PlayerKindMusicMatch) << "kept after a failed search";
+}
+
+// Each export that searches the player records the kind of the window it found, and keeps
+// it when a later search finds none.
+TEST_F(PlayerDetectionTest, EveryPlayerSearchOfTheExportsRecordsTheKind) {
+  const char* const calls[] = {"/xstsong", "/xstnick", "/xstsendsong", "/xstplay", "(!XSONG)"};
+  const PlayerKind kinds[] = {PlayerKindWinamp2, PlayerKindWinamp3, PlayerKindMusicMatch};
+  auto call = [](const char* word) {
+    fixture::HostBuffer result;
+    return word[0] == '(' ? ParseTag(word, 0, result.data())
+                          : ParseCommand(word, "", 0, result.data());
+  };
+  for (const char* word : calls) {
+    for (PlayerKind kind : kinds) {
+      sim::Reset();
+      PluginState.playerKind = PlayerKindNone;
+      HWND window = fixture::StartPlayer(kind, "1. A - B");
+      const std::string name = std::string(word) + " with a player of kind " + std::to_string(kind);
+      EXPECT_EQ(call(word), 1) << name;
+      EXPECT_EQ(PluginState.playerKind, kind) << name << ": the kind found";
+      sim::DestroyTopWindow(window);
+      EXPECT_EQ(call(word), 1) << name << ", then none";
+      EXPECT_EQ(PluginState.playerKind, kind) << name << ", then none: the kind kept";
+    }
+  }
 }
 
 struct TitleCase {
@@ -73,11 +108,10 @@ TEST_F(PlayerDetectionTest, ReadPlayerTitleCutsThePlayersSuffix) {
   };
   for (const TitleCase& c : cases) {
     sim::Reset();
-    PluginState.playerKind = c.kind;
     HWND window = sim::CreateTopWindow("any", c.caption);
     char buffer[1200];
     std::memset(buffer, 0, sizeof buffer);
-    ReadPlayerTitle(window, buffer, sizeof buffer);
+    ReadPlayerTitle(PlayerWindow{window, c.kind}, buffer, sizeof buffer);
     EXPECT_STREQ(buffer, c.title) << "kind " << c.kind << ", caption \"" << c.caption << "\"";
   }
 }
@@ -87,10 +121,7 @@ TEST_F(PlayerDetectionTest, TitleSeparatorFollowsTheKind) {
                                                {PlayerKindWinamp2, '-'},
                                                {PlayerKindWinamp3, '('},
                                                {PlayerKindMusicMatch, '-'}};
-  for (const auto& c : cases) {
-    PluginState.playerKind = c.first;
-    EXPECT_EQ(TitleSeparator(), c.second) << "kind " << c.first;
-  }
+  for (const auto& c : cases) EXPECT_EQ(TitleSeparator(c.first), c.second) << "kind " << c.first;
 }
 
 struct SplitCase {
@@ -182,9 +213,9 @@ TEST_F(PlayerDetectionTest, StatusAnswersAreFormatted) {
     answers.sampleRateKhz = c.sampleRate;
     answers.bitrateKbps = c.bitrate;
     fixture::StartPlayer(PlayerKindWinamp3, "1. A - B (Winamp3)", answers);
-    HWND window = FindPlayerWindow();
+    PlayerWindow player = FindPlayerWindow();
     SongInfo song;
-    GatherSongInfo(window, song);
+    GatherSongInfo(player, song);
     EXPECT_STREQ(song.elapsed, c.elapsed) << "position " << c.positionMs;
     EXPECT_STREQ(song.length, c.length) << "length " << c.lengthSeconds;
     EXPECT_STREQ(song.sampleRate, c.khz);
@@ -208,10 +239,12 @@ TEST_F(PlayerDetectionTest, GatherSongInfoForEachKind) {
   for (const KindCase& c : cases) {
     sim::Reset();
     HWND window = fixture::StartPlayer(c.kind, c.caption);
-    ASSERT_EQ(FindPlayerWindow(), window);
+    PlayerWindow player = FindPlayerWindow();
+    ASSERT_EQ(player.handle, window) << c.caption;
+    ASSERT_EQ(player.kind, c.kind) << c.caption;
     SongInfo song;
     std::memset(&song, 'X', sizeof song);
-    GatherSongInfo(window, song);
+    GatherSongInfo(player, song);
     EXPECT_STREQ(song.artist, c.artist) << c.caption;
     EXPECT_STREQ(song.title, c.title) << c.caption;
     EXPECT_STREQ(song.fileName, "") << c.caption;
@@ -259,10 +292,10 @@ TEST_F(PlayerDetectionTest, CaptionCutPositions) {
   for (const Case& c : cases) {
     sim::Reset();
     fixture::StartPlayer(c.kind, c.caption);
-    HWND window = FindPlayerWindow();
-    ASSERT_NE(window, nullptr) << c.name;
+    PlayerWindow player = FindPlayerWindow();
+    ASSERT_NE(player.handle, nullptr) << c.name;
     fixture::HeapSong heap;
-    GatherSongInfo(window, *heap.song());
+    GatherSongInfo(player, *heap.song());
     ASSERT_TRUE(fixture::Terminated(heap.song()->artist, sizeof heap.song()->artist)) << c.name;
     ASSERT_TRUE(fixture::Terminated(heap.song()->title, sizeof heap.song()->title)) << c.name;
     EXPECT_EQ(std::string(heap.song()->artist), c.artist) << c.name;

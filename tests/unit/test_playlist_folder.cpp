@@ -4,8 +4,8 @@
 // is one file in the scratch folder.
 #include <string>
 
+#include "player/find_player_window.h"
 #include "player/player_facts.h"
-#include "player/player_window.h"
 #include "player/playlist_lookup.h"
 #include "tests/unit/support/plugin_fixture.h"
 
@@ -29,7 +29,7 @@ class PlaylistFolderTest : public PluginTest {
                               std::string("#EXTM3U\r\n#EXTINF:1,A - B\r\n") + kPlaying + "\r\n");
     };
     fixture::StartPlayer(PlayerKindWinamp2, "1. A - B - Winamp", answers);
-    return FindPlayerWindow();
+    return FindPlayerWindow().handle;
   }
 
   // The entry the search gives, or "<none>".

@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "player/find_player_window.h"
+#include "player/gather_song_info.h"
 #include "player/player_facts.h"
-#include "player/player_window.h"
 #include "player/playlist_lookup.h"
 #include "plugin/host_interface.h"
-#include "songtext/song_template.h"
+#include "songtext/expand_song_template.h"
 #include "tests/support/reference_model.h"
 #include "tests/unit/support/command_call.h"
 #include "tests/unit/support/message_sequence.h"
@@ -89,13 +90,13 @@ class PlaylistLookupTest : public PluginTest {
   }
 
   // The song fields as the expander writes them, between "<" and ">" and separated by " | ".
-  std::string ExpandFileTags(HWND window) {
-    char output[kHostResultCapacityForTest];
-    ExpandSongTemplate("<%filename | %basename | %fsize>", output, sizeof output, window,
+  std::string ExpandFileTags(PlayerWindow player) {
+    char output[kHostResultWidthForTest];
+    ExpandSongTemplate("<%filename | %basename | %fsize>", output, sizeof output, player,
                        SongTextChat);
     return output;
   }
-  static const int kHostResultCapacityForTest = 12000;
+  static const int kHostResultWidthForTest = 12000;
 };
 
 // ---- the search ----
@@ -407,8 +408,9 @@ TEST_F(PlaylistLookupTest, EmptyPlaylistGivesNoFile) {
   EXPECT_EQ(static_cast<unsigned char>(fileName[0]), 0xABu) << "fileName written";
   EXPECT_EQ(static_cast<unsigned char>(baseName[0]), 0xABu) << "baseName written";
   EXPECT_EQ(byteCount, 777);
-  ASSERT_EQ(FindPlayerWindow(), window);
-  EXPECT_EQ(ExpandFileTags(window), "< |  | 0.00>");
+  PlayerWindow player = FindPlayerWindow();
+  ASSERT_EQ(player.handle, window);
+  EXPECT_EQ(ExpandFileTags(player), "< |  | 0.00>");
 }
 
 TEST_F(PlaylistLookupTest, WithoutPlaylistTheOutputsStayAsTheyWere) {
@@ -450,10 +452,11 @@ TEST_F(PlaylistLookupTest, FileTagsForWinamp2) {
     unlink(entry.c_str());
     if (c.fileBytes >= 0) MakeSparseFile(entry, c.fileBytes);
     StartWinamp("#EXTM3U\r\n#EXTINF:1,x\r\nC:\\first.mp3\r\n#EXTINF:2,y\r\n" + entry + "\r\n", 1);
-    HWND window = FindPlayerWindow();
+    PlayerWindow player = FindPlayerWindow();
+    HWND window = player.handle;
     ASSERT_NE(window, nullptr);
     std::string expected = "<" + entry + " | Song.mp3 | " + c.size + ">";
-    std::string got = ExpandFileTags(window);
+    std::string got = ExpandFileTags(player);
     EXPECT_EQ(got, expected) << c.name;
   }
   unlink(entry.c_str());
@@ -462,16 +465,18 @@ TEST_F(PlaylistLookupTest, FileTagsForWinamp2) {
 TEST_F(PlaylistLookupTest, FileTagsWithoutPlaylistAreEmptyAndZeroSize) {
   sim::SetRegistryString(kWinampKey, "", InstallDir());
   fixture::StartPlayer(PlayerKindWinamp2, "1. A - B - Winamp", fixture::PlayerAnswers());
-  HWND window = FindPlayerWindow();
+  PlayerWindow player = FindPlayerWindow();
+  HWND window = player.handle;
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(ExpandFileTags(window), "< |  | 0.00>");
+  EXPECT_EQ(ExpandFileTags(player), "< |  | 0.00>");
 }
 
 TEST_F(PlaylistLookupTest, PlaylistStepComesBeforeTheStatusQueries) {
   StartWinamp("C:\\a.mp3\r\n", 0);
-  HWND window = FindPlayerWindow();
+  PlayerWindow player = FindPlayerWindow();
+  HWND window = player.handle;
   ASSERT_NE(window, nullptr);
-  ExpandFileTags(window);
+  ExpandFileTags(player);
   static const sim::Message kPlaylistThenStatus[] = {
       {sim::Delivery::Sent, WM_USER, 0, 120}, {sim::Delivery::Sent, WM_USER, 0, 105},
       {sim::Delivery::Sent, WM_USER, 1, 105}, {sim::Delivery::Sent, WM_USER, 0, 126},
@@ -487,9 +492,10 @@ TEST_F(PlaylistLookupTest, FileTagsAreEmptyForOtherPlayers) {
     sim::SetRegistryString(kWinampKey, "", InstallDir());
     fixture::WriteFileBytes(PlaylistPath(), "C:\\a.mp3\r\n");
     fixture::StartPlayer(kind, "1. A - B (Player)", fixture::PlayerAnswers());
-    HWND window = FindPlayerWindow();
+    PlayerWindow player = FindPlayerWindow();
+    HWND window = player.handle;
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(ExpandFileTags(window), "< |  | >") << "kind " << kind;
+    EXPECT_EQ(ExpandFileTags(player), "< |  | >") << "kind " << kind;
     // The status queries alone: no query 120.
     fixture::ExpectSequence("kind " + std::to_string(kind), sim::Messages(window),
                             fixture::kStatusQueries);
@@ -528,9 +534,10 @@ TEST_F(PlaylistLookupTest, PlaylistBytes) {
   for (const Case& c : cases) {
     sim::Reset();
     HWND window = StartWinampWithPlaylistOnDisk(c.playlist, c.index);
-    ASSERT_EQ(FindPlayerWindow(), window) << c.name;
+    PlayerWindow player = FindPlayerWindow();
+    ASSERT_EQ(player.handle, window) << c.name;
     fixture::HeapSong heap;
-    GatherSongInfo(window, *heap.song());
+    GatherSongInfo(player, *heap.song());
     ASSERT_TRUE(fixture::Terminated(heap.song()->fileName, sizeof heap.song()->fileName)) << c.name;
     ASSERT_TRUE(fixture::Terminated(heap.song()->baseName, sizeof heap.song()->baseName)) << c.name;
     EXPECT_EQ(std::string(heap.song()->fileName), c.fileName) << c.name;

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "player/player_window.h"
+#include "player/player_title.h"
 #include "player/scrolled_caption.h"
 #include "tests/unit/support/plugin_fixture.h"
 
@@ -45,15 +45,15 @@ Unscrolled Unscroll(const std::string& text) {
   return {changed, block.Text()};
 }
 
-// The caption of a Winamp 2.x window read and cut as the plug-in does it: the suffix cut
-// of ReadPlayerTitle, then SplitWinampCaption.
+// The caption of the Winamp window read and cut as the plug-in does it: ReadPlayerTitle
+// (which turns a frame back into its caption, then cuts the suffix), then
+// SplitWinampCaption.
 void CutAsWinamp(const std::string& caption, std::string& artist, std::string& title) {
   sim::Reset();
-  PluginState.playerKind = PlayerKindWinamp2;
   HWND window = sim::CreateTopWindow(kWinampClass, caption);
   char buffer[1200];
   std::memset(buffer, 0, sizeof buffer);
-  ReadPlayerTitle(window, buffer, sizeof buffer);
+  ReadPlayerTitle({window, PlayerKindWinamp2}, buffer, sizeof buffer);
   SongInfo song = {};
   SplitWinampCaption(buffer, song);
   artist = song.artist;
@@ -109,7 +109,7 @@ TEST_F(ScrolledCaptionTest, EveryFrameCutsToTheCaptionsArtistAndTitle) {
   for (const CycleCase& c : kCycleCases) {
     for (const Frame& frame : CycleFrames(c.caption)) {
       std::string artist, title;
-      CutAsWinamp(Unscroll(frame.text).text, artist, title);
+      CutAsWinamp(frame.text, artist, title);
       EXPECT_EQ(artist, c.artist) << c.name << ", " << frame.name << ": "
                                   << fixture::Show(frame.text) << " expected artist "
                                   << fixture::Show(c.artist) << ", got " << fixture::Show(artist);
@@ -117,6 +117,27 @@ TEST_F(ScrolledCaptionTest, EveryFrameCutsToTheCaptionsArtistAndTitle) {
                                 << " expected title " << fixture::Show(c.title) << ", got "
                                 << fixture::Show(title);
     }
+  }
+}
+
+// Only the Winamp window scrolls so: the same text in a window of another kind is cut as it
+// comes.
+TEST_F(ScrolledCaptionTest, OnlyTheWinampWindowIsUnscrolled) {
+  const std::string frame = "Title - Winamp *** 12. Artist - Title - Winamp";
+  const struct {
+    PlayerKind kind;
+    const char* className;
+    const char* expected;
+  } cases[] = {
+      {PlayerKindWinamp2, kWinampClass, "12. Artist - Title"},
+      {PlayerKindMusicMatch, "MMJB:MAINWND", "Title - Winamp *** 12. Artist - Title"},
+  };
+  for (const auto& c : cases) {
+    sim::Reset();
+    HWND window = sim::CreateTopWindow(c.className, frame);
+    char buffer[1200] = {};
+    ReadPlayerTitle({window, c.kind}, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, c.expected) << c.className << ": " << fixture::Show(frame);
   }
 }
 

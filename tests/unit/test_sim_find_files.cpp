@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/win32.h"
-#include "support/plugin_fixture.h"
+#include "tests/unit/support/plugin_fixture.h"
 #include "tests/support/files.h"
 
 namespace {

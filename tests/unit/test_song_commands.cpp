@@ -63,7 +63,7 @@ TEST_F(SongCommandsTest, SongExpandsTheArgumentOrTheStoredTemplate) {
       {"the template's own slash stays", PlayerKindWinamp3, Winamp3Caption("Artist", "Song"),
        "/me hears %title", "", "/me hears Song"},
       {"expansion cut to the host's buffer", PlayerKindWinamp3, Winamp3Caption("Artist", "Song"),
-       "", std::string(5000, 'x'), std::string(kHostResultCapacity - 1, 'x')},
+       "", std::string(5000, 'x'), std::string(kHostResultWidth - 1, 'x')},
   };
   for (const SongCase& c : cases) {
     sim::Reset();

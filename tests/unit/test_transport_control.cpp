@@ -62,6 +62,9 @@ const char* KindName(PlayerKind kind) {
   return "none";
 }
 
+// Row index sent as the dispatcher sends it: to the player found afresh, its kind recorded.
+bool FindAndSend(int index) { return SendTransportCommand(FindAndRecordPlayer(), index); }
+
 using TransportTest = PluginTest;
 
 TEST_F(TransportTest, EachRowReachesEachPlayerInItsWay) {
@@ -70,7 +73,7 @@ TEST_F(TransportTest, EachRowReachesEachPlayerInItsWay) {
     for (int index = 0; index < kTransportCommandCount; ++index) {
       sim::Reset();
       HWND window = fixture::StartPlayer(kind, "1. Artist - Title");
-      SendTransportCommand(index);
+      FindAndSend(index);
       const ExpectedRow& row = kExpectedRows[index];
       const std::string what = std::string(row.commandName) + " to " + KindName(kind);
       ExpectSequence(what, sim::Messages(window), ExpectedSequence(row, kind));
@@ -86,17 +89,29 @@ TEST_F(TransportTest, EachRowReachesEachPlayerInItsWay) {
 // A second command to the same window, and the Open url that MusicMatch Jukebox lacks.
 TEST_F(TransportTest, NamedEdgeCases) {
   HWND winamp3 = fixture::StartPlayer(PlayerKindWinamp3, "A - B (Winamp3)");
-  SendTransportCommand(5);  // "l" alone
+  FindAndSend(5);  // "l" alone
   ExpectSequence("Open file to Winamp 3.x", sim::Messages(winamp3), kWinamp3OpenFile);
   sim::ClearMessages(winamp3);
-  SendTransportCommand(6);  // Ctrl with "l"
+  FindAndSend(6);  // Ctrl with "l"
   ExpectSequence("Open url to Winamp 3.x, right after Open file", sim::Messages(winamp3),
                  kWinamp3OpenUrl);
 
   sim::Reset();
   HWND musicMatch = fixture::StartPlayer(PlayerKindMusicMatch, "'Song' by Artist");
-  SendTransportCommand(6);
+  FindAndSend(6);
   ExpectSequence("Open url to MusicMatch", sim::Messages(musicMatch), kMusicMatchOpenUrl);
+}
+
+// An index that is no row of the table is refused, with a player there to send it to.
+TEST_F(TransportTest, IndexOutsideTheTableSendsNothing) {
+  HWND window = fixture::StartPlayer(PlayerKindWinamp2, "1. A - B - Winamp");
+  PlayerWindow player = FindPlayerWindow();
+  ASSERT_EQ(player.handle, window);
+  for (int index : {-1, kTransportCommandCount, 1000}) {
+    EXPECT_FALSE(SendTransportCommand(player, index)) << "index " << index;
+    ExpectSequence("index " + std::to_string(index), sim::Messages(window), MessageTable());
+    EXPECT_EQ(sim::ForegroundWindow(), nullptr) << "index " << index;
+  }
 }
 
 TEST_F(TransportTest, TheTableRowsAreTheCommandsInOrder) {
@@ -118,7 +133,7 @@ TEST_F(TransportTest, WithoutPlayerEveryCommandShowsTheBoxAndSendsNothing) {
     char result[] = "untouched";
     EXPECT_EQ(ParseCommand(name, "", 0, result), 1) << name;
     EXPECT_STREQ(result, "untouched") << name;
-    EXPECT_FALSE(SendTransportCommand(index)) << name << ": no player to send it to";
+    EXPECT_FALSE(FindAndSend(index)) << name << ": no player to send it to";
     ASSERT_EQ(sim::MessageBoxes().size(), 1u) << name;
     const sim::MessageBoxRecord& box = sim::MessageBoxes()[0];
     EXPECT_EQ(box.text, expected::kTransportNoPlayerBox) << name;
@@ -134,11 +149,11 @@ TEST_F(TransportTest, WithoutPlayerEveryCommandShowsTheBoxAndSendsNothing) {
 
 TEST_F(TransportTest, PlayerSearchedAfreshForEachCommand) {
   HWND winamp3 = fixture::StartPlayer(PlayerKindWinamp3, "A - B (Winamp3)");
-  SendTransportCommand(3);
+  FindAndSend(3);
   ExpectSequence("Next track to Winamp 3.x", sim::Messages(winamp3), kWinamp3Next);
   sim::DestroyTopWindow(winamp3);
   HWND winamp2 = fixture::StartPlayer(PlayerKindWinamp2, "1. A - B - Winamp");
-  SendTransportCommand(3);
+  FindAndSend(3);
   ExpectSequence("Next track to the Winamp 2.x started after it", sim::Messages(winamp2),
                  kWinamp2Next);
   EXPECT_EQ(PluginState.playerKind, PlayerKindWinamp2);
@@ -153,7 +168,7 @@ TEST_F(TransportTest, HungPlayerTransportCommand) {
   ASSERT_EQ(next, 3);
   for (int command = 1; command <= 2; ++command) {
     sim::ClearMessages(window);
-    SendTransportCommand(next);
+    FindAndSend(next);
     ExpectSequence("Next track to a hung Winamp 2.x, command " + std::to_string(command),
                    sim::Messages(window), kWinamp2Next);
   }
@@ -210,7 +225,7 @@ TEST_F(TransportTest, DialogCommandsAreHandedOverWithoutAWait) {
   for (int index = 0; index < kTransportCommandCount; ++index) {
     const ExpectedRow& row = kExpectedRows[index];
     sim::ClearMessages(winamp);
-    EXPECT_TRUE(SendTransportCommand(index)) << row.commandName;
+    EXPECT_TRUE(FindAndSend(index)) << row.commandName;
     ExpectSequence(std::string(row.commandName) + " to a hung Winamp 2.x", sim::Messages(winamp),
                    row.winamp2);
   }

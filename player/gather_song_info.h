@@ -1,0 +1,9 @@
+// Reading the player's song.
+#pragma once
+
+#include "player/find_player_window.h"
+#include "player/song_info.h"
+
+// Fills song from player, as the latest FindPlayerWindow gave it: the caption cut by the
+// rule of player.kind, and the player's status answers.
+void GatherSongInfo(PlayerWindow player, SongInfo& song);
