@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/win32.h"
-#include "tests/unit/support/plugin_fixture.h"
 #include "tests/support/files.h"
+#include "tests/unit/support/plugin_fixture.h"
 
 namespace {
 
