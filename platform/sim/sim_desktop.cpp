@@ -120,7 +120,11 @@ void Reset() {
   ResetStrings();
   ResetFiles();
   ResetShell();
+  ResetProcesses();
+  ResetWideFiles();
 }
+
+bool IsLiveWindow(HWND window) { return Live(window); }
 
 }  // namespace sim
 

@@ -29,15 +29,27 @@ typedef void* LPVOID;
 typedef const void* LPCVOID;
 typedef void* HANDLE;
 typedef uint32_t REGSAM;
-typedef void* HANDLE;
+typedef size_t SIZE_T;
 
 // UTF-16 text as the platform hands it over; 16 bits wide as on Windows.
 typedef char16_t WCHAR;
 typedef WCHAR OLECHAR;
 typedef OLECHAR* BSTR;
 typedef const WCHAR* LPCWCH;
+typedef WCHAR* LPWSTR;
+typedef const WCHAR* LPCWSTR;
 typedef const char* LPCCH;
 typedef BOOL* LPBOOL;
+typedef BOOL* PBOOL;
+// A 64-bit count as the platform passes it; the plug-in reads QuadPart only.
+typedef union _LARGE_INTEGER {
+  struct {
+    DWORD LowPart;
+    LONG HighPart;
+  } u;
+  int64_t QuadPart;
+} LARGE_INTEGER;
+typedef LARGE_INTEGER* PLARGE_INTEGER;
 
 struct SimWindow;
 struct SimModule;
@@ -54,6 +66,8 @@ typedef SimOverlapped* LPOVERLAPPED;
 
 #define WINAPI
 #define STDMETHODCALLTYPE
+// What GetProcAddress hands out: the caller casts it to the function's own type.
+typedef intptr_t(WINAPI* FARPROC)();
 #define TRUE 1
 #define FALSE 0
 
@@ -91,6 +105,32 @@ typedef SimOverlapped* LPOVERLAPPED;
 #define S_OK 0L
 #define E_INVALIDARG (static_cast<HRESULT>(0x80070057u))
 #define CSIDL_APPDATA 0x001a
+#define ERROR_INVALID_FUNCTION 1L
+#define ERROR_INVALID_HANDLE 6L
+#define ERROR_INVALID_PARAMETER 87L
+#define ERROR_MOD_NOT_FOUND 126L
+#define ERROR_PROC_NOT_FOUND 127L
+#define ERROR_PARTIAL_COPY 299L
+#define ERROR_INVALID_FLAGS 1004L
+#define ERROR_NO_UNICODE_TRANSLATION 1113L
+#define ERROR_INVALID_WINDOW_HANDLE 1400L
+#define PROCESS_VM_READ 0x0010
+#define PROCESS_QUERY_INFORMATION 0x0400
+#define PROCESS_QUERY_LIMITED_INFORMATION 0x1000
+#define GENERIC_READ 0x80000000u
+#define FILE_SHARE_READ 0x00000001
+#define FILE_SHARE_WRITE 0x00000002
+#define FILE_SHARE_DELETE 0x00000004
+#define OPEN_EXISTING 3
+#define FILE_FLAG_BACKUP_SEMANTICS 0x02000000
+#define FILE_TYPE_UNKNOWN 0x0000
+#define FILE_TYPE_DISK 0x0001
+#define FILE_TYPE_CHAR 0x0002
+#define FILE_TYPE_PIPE 0x0003
+#define CP_UTF8 65001
+#define MB_PRECOMPOSED 0x00000001
+#define MB_ERR_INVALID_CHARS 0x00000008
+#define WC_NO_BEST_FIT_CHARS 0x00000400
 
 #define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x80000001u)))
 
@@ -107,6 +147,9 @@ HWND SetActiveWindow(HWND window);
 UINT MapVirtualKeyA(UINT code, UINT mapType);
 SHORT VkKeyScanA(CHAR character);
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
+// The thread that made the window, and through processId the process it belongs to
+// (sim_process.cpp); 0 for a window that is gone, processId then untouched.
+DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId);
 
 // Registry.
 LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM desired, PHKEY result);
@@ -129,6 +172,25 @@ BOOL WriteFile(HANDLE file, LPCVOID data, DWORD count, LPDWORD written, LPOVERLA
 BOOL FlushFileBuffers(HANDLE file);
 BOOL CloseHandle(HANDLE object);
 BOOL DeleteFileA(LPCSTR name);
+// Opening a file by its wide name to look at it (sim_wide_files.cpp): OPEN_EXISTING is the
+// one disposition, GENERIC_READ or 0 the access. Device names (NUL, CON, AUX, COM1, also
+// with an extension and in any folder) open as Windows opens them, and \\.\pipe\ names
+// as pipes; a folder opens only with FILE_FLAG_BACKUP_SEMANTICS.
+HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                   DWORD disposition, DWORD flags, HANDLE templateFile);
+DWORD GetFileType(HANDLE file);
+BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size);
+DWORD GetShortPathNameW(LPCWSTR longPath, LPWSTR shortPath, DWORD size);
+
+// Other processes (sim_process.cpp). IsWow64Process is no function of this header: it is
+// had only through GetProcAddress, as on Windows before XP SP2 it may be missing.
+HANDLE OpenProcess(DWORD access, BOOL inheritHandle, DWORD processId);
+BOOL ReadProcessMemory(HANDLE process, LPCVOID address, LPVOID buffer, SIZE_T size,
+                       SIZE_T* bytesRead);
+// The pseudo handle (HANDLE)-1 that stands for the calling process; closing it does nothing.
+HANDLE GetCurrentProcess();
+HMODULE GetModuleHandleA(LPCSTR moduleName);
+FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 
 // Profile files, environment names and shell folders.
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer,
@@ -136,7 +198,12 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, L
 DWORD ExpandEnvironmentStringsA(LPCSTR source, LPSTR destination, DWORD size);
 HRESULT SHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, LPSTR path);
 
-// OLE automation strings and code pages.
+// OLE automation strings.
 void SysFreeString(BSTR text);
+
+// Code pages (sim_code_pages.cpp): CP_ACP is Windows-1252, as the tests pin it; CP_UTF8 for
+// MultiByteToWideChar. Sizes count the terminator when the count given is -1.
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWCH wide, int wideCount, LPSTR multi,
                         int multiSize, LPCCH defaultChar, LPBOOL usedDefault);
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCCH multi, int multiCount, LPWSTR wide,
+                        int wideCount);
