@@ -70,7 +70,7 @@ bool ReadAnswerString(HANDLE process, int32_t answer, AnswerText form, AnswerStr
   size_t unit = form == WideAnswer ? sizeof(WCHAR) : 1;
   if (address < kLowestAnswerAddress || address % unit != 0) return false;
   const size_t bound = kAnswerTextBound * unit;
-  // An odd-free start and an even page size: a wide unit never straddles two reads.
+  // An even start and an even page size: a wide unit never straddles two reads.
   size_t have = 0;
   while (have < bound) {
     uint64_t here = static_cast<uint64_t>(address) + have;

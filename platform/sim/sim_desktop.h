@@ -88,7 +88,8 @@ void FailNextClose();
 int OpenFileHandles();
 // Every file call in order, one line each: "CreateFileA PATH", "WriteFile PATH 12",
 // "FlushFileBuffers PATH", "CloseHandle PATH", "MoveFileExA FROM TO", "DeleteFileA PATH",
-// each followed by " failed" when the call failed.
+// "CreateFileW PATH" (the wide name in UTF-8), each followed by " failed" when the call
+// failed.
 const std::vector<std::string>& FileCalls();
 void ClearFileCalls();
 
