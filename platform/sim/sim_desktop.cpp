@@ -117,7 +117,11 @@ void Reset() {
   ResetShell();
   ResetHeldFiles();
   ResetSearches();
+  ResetProcesses();
+  ResetWideFiles();
 }
+
+bool IsLiveWindow(HWND window) { return Live(window); }
 
 }  // namespace sim
 

@@ -91,8 +91,9 @@ void FailNextRead();
 int OpenFileHandles();
 // Every file call in order, one line each: "CreateFileA PATH", "CreateFileA PATH for
 // reading", "ReadFile PATH 8192", "WriteFile PATH 12", "FlushFileBuffers PATH",
-// "CloseHandle PATH", "MoveFileExA FROM TO", "DeleteFileA PATH", each followed by
-// " failed" when the call failed. Folder listings change nothing and are not recorded.
+// "CloseHandle PATH", "MoveFileExA FROM TO", "DeleteFileA PATH", "CreateFileW PATH" (the
+// wide name in UTF-8), each followed by " failed" when the call failed. Folder listings
+// change nothing and are not recorded.
 const std::vector<std::string>& FileCalls();
 void ClearFileCalls();
 

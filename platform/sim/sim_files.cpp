@@ -226,9 +226,12 @@ BOOL FlushFileBuffers(HANDLE handle) {
   return flushed ? TRUE : FALSE;
 }
 
-// A failed close still releases the handle, as on Windows.
+// A failed close still releases the handle, as on Windows. Handles of processes and of
+// files opened by wide name are closed by their own files.
 BOOL CloseHandle(HANDLE handle) {
   SimFile* file = Find(handle);
+  if (file == nullptr && (sim::CloseWideFileHandle(handle) || sim::CloseProcessHandle(handle)))
+    return TRUE;
   if (file == nullptr) {
     sim::RecordFileCall("CloseHandle (not an open handle)", false);
     return FALSE;

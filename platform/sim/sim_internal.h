@@ -17,6 +17,17 @@ void RecordFileCall(const std::string& call, bool succeeded);
 
 // Whether another process holds the file open without sharing (sim_held_files.cpp).
 bool IsHeld(const std::string& path);
+// Whether the window was made by CreateTopWindow and not destroyed (sim_desktop.cpp).
+bool IsLiveWindow(HWND window);
+
+// CloseHandle for the handles of sim_process.cpp and sim_wide_files.cpp: true when the
+// handle was one of theirs, which is then closed.
+bool CloseProcessHandle(HANDLE handle);
+bool CloseWideFileHandle(HANDLE handle);
+
+// The UTF-8 form of UTF-16 text (an unpaired surrogate becomes U+FFFD), for the names of
+// real files behind wide names (sim_code_pages.cpp).
+std::string Utf8FromUtf16(const std::u16string& text);
 
 // Each file's part of Reset.
 void ResetStrings();
@@ -24,5 +35,7 @@ void ResetFiles();
 void ResetShell();
 void ResetHeldFiles();
 void ResetSearches();
+void ResetProcesses();
+void ResetWideFiles();
 
 }  // namespace sim

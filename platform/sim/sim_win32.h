@@ -29,14 +29,27 @@ typedef void* LPVOID;
 typedef const void* LPCVOID;
 typedef void* HANDLE;
 typedef uint32_t REGSAM;
+typedef size_t SIZE_T;
 
 // UTF-16 text as the platform hands it over; 16 bits wide as on Windows.
 typedef char16_t WCHAR;
 typedef WCHAR OLECHAR;
 typedef OLECHAR* BSTR;
 typedef const WCHAR* LPCWCH;
+typedef WCHAR* LPWSTR;
+typedef const WCHAR* LPCWSTR;
 typedef const char* LPCCH;
 typedef BOOL* LPBOOL;
+typedef BOOL* PBOOL;
+// A 64-bit count as the platform passes it; the plug-in reads QuadPart only.
+typedef union _LARGE_INTEGER {
+  struct {
+    DWORD LowPart;
+    LONG HighPart;
+  } u;
+  int64_t QuadPart;
+} LARGE_INTEGER;
+typedef LARGE_INTEGER* PLARGE_INTEGER;
 
 struct SimWindow;
 struct SimModule;
@@ -53,6 +66,8 @@ typedef SimOverlapped* LPOVERLAPPED;
 
 #define WINAPI
 #define STDMETHODCALLTYPE
+// What GetProcAddress hands out: the caller casts it to the function's own type.
+typedef intptr_t(WINAPI* FARPROC)();
 #define TRUE 1
 #define FALSE 0
 
@@ -109,6 +124,27 @@ typedef SimOverlapped* LPOVERLAPPED;
 #define CSIDL_WINDOWS 0x0024
 #define CSIDL_PROGRAM_FILES 0x0026
 #define CSIDL_FLAG_CREATE 0x8000
+#define ERROR_INVALID_FUNCTION 1L
+#define ERROR_INVALID_PARAMETER 87L
+#define ERROR_MOD_NOT_FOUND 126L
+#define ERROR_PROC_NOT_FOUND 127L
+#define ERROR_PARTIAL_COPY 299L
+#define ERROR_INVALID_FLAGS 1004L
+#define ERROR_NO_UNICODE_TRANSLATION 1113L
+#define ERROR_INVALID_WINDOW_HANDLE 1400L
+#define PROCESS_VM_READ 0x0010
+#define PROCESS_QUERY_INFORMATION 0x0400
+#define PROCESS_QUERY_LIMITED_INFORMATION 0x1000
+#define FILE_SHARE_DELETE 0x00000004
+#define FILE_FLAG_BACKUP_SEMANTICS 0x02000000
+#define FILE_TYPE_UNKNOWN 0x0000
+#define FILE_TYPE_DISK 0x0001
+#define FILE_TYPE_CHAR 0x0002
+#define FILE_TYPE_PIPE 0x0003
+#define CP_UTF8 65001
+#define MB_PRECOMPOSED 0x00000001
+#define MB_ERR_INVALID_CHARS 0x00000008
+#define WC_NO_BEST_FIT_CHARS 0x00000400
 
 #define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x80000001u)))
 
@@ -125,6 +161,9 @@ HWND SetActiveWindow(HWND window);
 UINT MapVirtualKeyA(UINT code, UINT mapType);
 SHORT VkKeyScanA(CHAR character);
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
+// The thread that made the window, and through processId the process it belongs to
+// (sim_process.cpp); 0 for a window that is gone, processId then untouched.
+DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId);
 
 // Registry.
 LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM desired, PHKEY result);
@@ -176,6 +215,25 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA found);
 BOOL FindNextFileA(HANDLE search, LPWIN32_FIND_DATAA found);
 BOOL FindClose(HANDLE search);
 void GetSystemTimeAsFileTime(LPFILETIME now);
+// Opening a file by its wide name to look at it (sim_wide_files.cpp): OPEN_EXISTING is the
+// one disposition, GENERIC_READ or 0 the access. Device names (NUL, CON, AUX, COM1, also
+// with an extension and in any folder) open as Windows opens them, and \\.\pipe\ names
+// as pipes; a folder opens only with FILE_FLAG_BACKUP_SEMANTICS.
+HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                   DWORD disposition, DWORD flags, HANDLE templateFile);
+DWORD GetFileType(HANDLE file);
+BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size);
+DWORD GetShortPathNameW(LPCWSTR longPath, LPWSTR shortPath, DWORD size);
+
+// Other processes (sim_process.cpp). IsWow64Process is no function of this header: it is
+// had only through GetProcAddress, as on Windows before XP SP2 it may be missing.
+HANDLE OpenProcess(DWORD access, BOOL inheritHandle, DWORD processId);
+BOOL ReadProcessMemory(HANDLE process, LPCVOID address, LPVOID buffer, SIZE_T size,
+                       SIZE_T* bytesRead);
+// The pseudo handle (HANDLE)-1 that stands for the calling process; closing it does nothing.
+HANDLE GetCurrentProcess();
+HMODULE GetModuleHandleA(LPCSTR moduleName);
+FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 
 // Profile files, environment names and shell folders.
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer,
@@ -188,10 +246,15 @@ HRESULT SHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, LPST
 // name is looked up in the real file system.
 DWORD GetFileAttributesA(LPCSTR name);
 
-// OLE automation strings and code pages.
+// OLE automation strings.
 void SysFreeString(BSTR text);
 // 0 for texts equal in any case; otherwise the sign of the first difference of the
 // lower-case bytes (Windows orders by its word sort, which no caller here relies on).
 int lstrcmpiA(LPCSTR first, LPCSTR second);
+
+// Code pages (sim_code_pages.cpp): CP_ACP is Windows-1252, as the tests pin it; CP_UTF8 for
+// MultiByteToWideChar. Sizes count the terminator when the count given is -1.
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWCH wide, int wideCount, LPSTR multi,
                         int multiSize, LPCCH defaultChar, LPBOOL usedDefault);
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCCH multi, int multiCount, LPWSTR wide,
+                        int wideCount);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Fails unless the DLL is what the host can load on a machine without a compiler runtime:
 # PE32 for i386, exactly the host's exports under their plain names, imports from system
-# libraries only, address space layout randomisation and no-execute data allowed, and the
-# version resource that Explorer shows: product name, file description and the project
-# version (CMakeLists.txt) in both binary version fields and both version strings.
+# libraries only and not IsWow64Process, address space layout randomisation and no-execute
+# data allowed, and the version resource that Explorer shows: product name, file
+# description and the project version (CMakeLists.txt) in both binary version fields and
+# both version strings.
 set -euo pipefail
 dll=${1:?usage: check_dll_form.sh SongTicker.dll}
 want_exports=(Initialize ParseCommand ParseTag PublishInfo ReceiveNotify Uninitialize)
@@ -26,6 +27,12 @@ for lib in $imports; do
   check "import $lib is a system library" '[[ "$lib" =~ $allowed_imports ]]'
 done
 check "imports KERNEL32 and USER32" 'grep -qx KERNEL32.dll <<<"$imports" && grep -qx USER32.dll <<<"$imports"'
+# The functions imported by name, one a line: the rows "vma hint name" under each DLL Name.
+imported=$(sed -n '/^\s*DLL Name: /,/^$/p' <<<"$dump" | awk 'NF == 3 && $1 ~ /^[0-9a-f]+$/ { print $3 }')
+check "import names read (CloseHandle among them)" 'grep -qx CloseHandle <<<"$imported"'
+# Windows before XP SP2 has no IsWow64Process: a DLL that imports it does not load there.
+check "does not import IsWow64Process (looked up with GetProcAddress)" \
+  '! grep -qx IsWow64Process <<<"$imported"'
 check "carries a version resource" 'i686-w64-mingw32-objdump -h "$dll" | grep -q "\.rsrc"'
 
 flags=$(sed -n '/^DllCharacteristics/,/^SizeOfStackReserve/p' <<<"$dump")

@@ -1,0 +1,64 @@
+// The song's file as the player itself tells it: its answers to WM_USER queries give
+// addresses of strings in its process, which are read from there. Costs the same whatever
+// the playlist's length, and keeps every character of the name.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win32.h"
+#include "text/bounded_text.h"
+
+// Queries: WM_USER with the query in lParam (wParam 0 unless given).
+const LPARAM kQueryVersion = 0;               // 0x2000 and more for 2.x, 0x5000 and more for 5.x
+const LPARAM kQueryIsFoobar = 0xF00B;         // 1 from foobar2000's Winamp component
+const LPARAM kQueryListPosition = 125;        // current index from 0; writes nothing
+const LPARAM kQueryEntryFile = 211;           // wParam index: address of its file, ANSI code page
+const LPARAM kQueryEntryTitle = 212;          // wParam index: address of its title, ANSI code page
+const LPARAM kQueryEntryTitleWide = 213;      // the same as 212 in UTF-16 (5.x)
+const LPARAM kQueryEntryFileWide = 214;       // the same as 211 in UTF-16 (5.x)
+const int32_t kFirstWinamp2Version = 0x2000;  // older players have no 211/212
+const int32_t kFirstWinamp5Version = 0x5000;  // older players have no 213/214
+const int32_t kFoobarAnswer = 1;
+
+// A string of an answer is read through this many characters at most (bytes for ANSI and
+// UTF-8, UTF-16 units for the wide forms), its terminator among them: the longest string
+// taken has 1,039 characters. Reads go page by page and never past that bound.
+const int kAnswerTextBound = 1040;
+// Answers below this are numbers, not addresses (0 "none", 1 "unknown query"); Windows
+// never gives out memory there.
+const uint32_t kLowestAnswerAddress = 0x10000;
+// The page size of every Windows the plug-in runs on: a read never crosses a page, so one
+// that cannot be read ends the string there.
+const uint32_t kAnswerPageSize = 4096;
+
+// Asks the player behind window (of class "Winamp v1.x"; the caller picks it) for the file
+// of the song it plays and reads it from the player's process. True when path holds that
+// file as a wide, NUL-terminated path of at most 1,039 characters; false, path untouched,
+// when the player's own answers cannot be trusted: the caller then takes the playlist's
+// route. captionTitle is the caption's text between the number and " - Winamp" in the ANSI
+// code page (the playlist title as the player shows it); the title the player gives for
+// the same entry must equal it, byte for byte, after conversion to that code page.
+//
+// Before any message: GetWindowThreadProcessId, then OpenProcess(PROCESS_VM_READ |
+// PROCESS_QUERY_LIMITED_INFORMATION), and where that is refused with ERROR_ACCESS_DENIED
+// (Windows XP) OpenProcess(PROCESS_VM_READ | PROCESS_QUERY_INFORMATION). IsWow64Process,
+// looked up with GetProcAddress (missing before XP SP2: every process is 32-bit), of this
+// process and the player's must agree: a pointer from a player of the other width is cut.
+// A process that does not open or has the other width is sent no message: false.
+//
+// Then, each through AskPlayer with kQueryTimeoutMs, all WM_USER, {wParam, lParam}:
+//   1. {0, 0} the version. Below 0x2000 (0 from a player that answers no new query, or one
+//      that did not answer in time): false, after this one message.
+//   2. {0, 0xF00B}. An answer of 1 is foobar2000: then 4. with index 0 and UTF-8 text,
+//      without 3.; foobar2000 gives the playing item for any index.
+//   3. {0, 125} the index i. Below 0: false (an empty playlist).
+//   4. With a version of 0x5000 or more: {i, 214}, the wide file. An answer below 0x10000
+//      means the player has no wide forms: go on at 5. Otherwise its string is read, then
+//      {i, 213} asked and its title read: they decide, there is no step 5.
+//   5. {i, 211} the file, read; then {i, 212} the title, read (ANSI code page, or UTF-8).
+// Any answer below 0x10000 (but 214's), odd for a wide string, unreadable, without its
+// terminator within kAnswerTextBound or empty, text that does not convert, or a title that
+// does not match: false, and nothing more is asked. Each string is read before the next
+// query (211 and 212 share one buffer in the player, as do 213 and 214); no address is kept
+// from one call to the next. The process handle is closed before it returns.
+bool AskPlayerForSongFile(HWND window, const char* captionTitle, WCHAR (&path)[kLongTextWidth]);
