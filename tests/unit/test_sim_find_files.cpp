@@ -1,8 +1,8 @@
-// The stand-in's reading, holding and listing calls give the answers Wine gave for the same
-// cases, printed in tools/win32-probe's form: a file another process holds open without
-// sharing (Wine answered for a handle opened with share mode 0), reading a file, a folder
-// or nothing, and listing a folder by a pattern. Ages of files are the stand-in's own
-// control and are checked against its clock.
+// The stand-in's reading, holding, listing and ageing give the answers Wine gives to the same
+// cases of tools/win32-probe (tests/data/win32_answers.txt; the end-to-end suite checks the
+// probe's lines under Wine): a file another process holds open without sharing, reading a
+// file, a folder or nothing, listing a folder by a pattern, and a file's last write time
+// set back.
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -12,27 +12,13 @@
 #include "platform/win32.h"
 #include "tests/support/files.h"
 #include "tests/unit/support/plugin_fixture.h"
+#include "tests/unit/support/win32_answers.h"
 
 namespace {
-
-std::string FileLine(const char* name, BOOL ok) {
-  if (ok) return std::string("file ") + name + " ret=1";
-  return std::string("file ") + name + " ret=0 error=" + std::to_string(GetLastError());
-}
-
-std::string HandleLine(const char* name, HANDLE handle) {
-  if (handle != INVALID_HANDLE_VALUE) return std::string("file ") + name + " ret=valid";
-  return std::string("file ") + name + " ret=invalid error=" + std::to_string(GetLastError());
-}
 
 HANDLE OpenToRead(const std::string& path) {
   return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-HANDLE CreateNew(const std::string& path) {
-  return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                     nullptr);
 }
 
 uint64_t Steps(const FILETIME& time) {
@@ -42,55 +28,14 @@ uint64_t Steps(const FILETIME& time) {
 using SimFindFilesTest = PluginTest;
 
 TEST_F(SimFindFilesTest, HeldAndReadFilesAnswerAsWineDoes) {
-  const std::vector<std::string> wine = {
-      "file read-held ret=invalid error=32",
-      "file delete-held ret=0 error=32",
-      "file create-new-held ret=invalid error=80",
-      "file read-released ret=valid",
-      "file read ret=1 got=5",
-      "file read-eof ret=1 got=0",
-      "file read-while-read ret=valid",
-      "file read-missing ret=invalid error=2",
-      "file read-missing-folder ret=invalid error=3",
-      "file read-a-folder ret=invalid error=5",
-      "file delete-readonly ret=0 error=5",
-  };
-  const std::string folder = ScratchFolder() + "/files";
-  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-  const std::string file = folder + "/f.dat", sub = folder + "/sub", readOnly = folder + "/ro";
-  fixture::WriteFileBytes(file, "hello");
-  ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
-  fixture::WriteFileBytes(readOnly, "");
-  ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
-
-  std::vector<std::string> got;
-  sim::HoldFile(file);
-  got.push_back(HandleLine("read-held", OpenToRead(file)));
-  got.push_back(FileLine("delete-held", DeleteFileA(file.c_str())));
-  got.push_back(HandleLine("create-new-held", CreateNew(file)));
-  sim::ReleaseFile(file);
-  HANDLE reader = OpenToRead(file);
-  got.push_back(HandleLine("read-released", reader));
-  char bytes[16];
-  DWORD count = 99;
-  BOOL ok = ReadFile(reader, bytes, sizeof bytes, &count, nullptr);
-  got.push_back("file read ret=" + std::to_string(ok) + " got=" + std::to_string(count));
-  count = 99;
-  ok = ReadFile(reader, bytes, sizeof bytes, &count, nullptr);
-  got.push_back("file read-eof ret=" + std::to_string(ok) + " got=" + std::to_string(count));
-  HANDLE second = OpenToRead(file);
-  got.push_back(HandleLine("read-while-read", second));
-  CloseHandle(second);
-  CloseHandle(reader);
-  got.push_back(HandleLine("read-missing", OpenToRead(folder + "/none.dat")));
-  got.push_back(HandleLine("read-missing-folder", OpenToRead(folder + "/nofolder/none.dat")));
-  got.push_back(HandleLine("read-a-folder", OpenToRead(sub)));
-  got.push_back(FileLine("delete-readonly", DeleteFileA(readOnly.c_str())));
-
-  EXPECT_EQ(got, wine);
-  EXPECT_EQ(std::string(bytes, 5), "hello") << "what the first read gave";
-  EXPECT_EQ(fixture::ReadFileBytes(file), "hello") << "the held file was changed";
-  EXPECT_TRUE(fixture::FileExists(readOnly)) << "the read-only file was removed";
+  fixture::ExpectWineAnswers(ProbeHeldFiles(fixture::StandInPlace(ScratchFolder())),
+                             {"held", "read"});
+  // What the lines leave out: the move once the file was let go put the other file's bytes
+  // in its place (before it, the held file still had its own, "read-released-bytes").
+  EXPECT_EQ(fixture::ReadFileBytes(ScratchFolder() + "/held/settings.dat"), "new")
+      << "the held file after the move once let go";
+  EXPECT_FALSE(fixture::FileExists(ScratchFolder() + "/held/new.tmp")) << "the moved file";
+  EXPECT_TRUE(fixture::FileExists(ScratchFolder() + "/read/ro")) << "the read-only file";
   EXPECT_EQ(sim::OpenFileHandles(), 0);
 }
 
@@ -110,48 +55,11 @@ TEST_F(SimFindFilesTest, FailedReadAnswersALockViolation) {
   CloseHandle(reader);
 }
 
-// A pattern lists the matching names of its folder with their attributes (a normal file
-// 0x20, a read-only one 0x21, a folder 0x10), then ends with ERROR_NO_MORE_FILES.
+// A pattern lists the matching names of its folder, in any case, with their attributes (a
+// normal file 0x20, a read-only one 0x21, a folder 0x10), then ends with
+// ERROR_NO_MORE_FILES.
 TEST_F(SimFindFilesTest, ListingAnswersAsWineDoes) {
-  const std::vector<std::string> wine = {
-      "find first ret=valid",
-      "  found ST0000ABCD.t01 attr=0x21 size=0",
-      "  found ST0000ABCD.t02 attr=0x10 size=0",
-      "  found ST0000ABCD.t03 attr=0x20 size=5",
-      "find next-end error=18",
-      "find close ret=1",
-      "find none ret=invalid error=2",
-      "find missing-folder ret=invalid error=3",
-  };
-  const std::string folder = ScratchFolder() + "/files";
-  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-  fixture::WriteFileBytes(folder + "/ST0000ABCD.t01", "");
-  ASSERT_EQ(chmod((folder + "/ST0000ABCD.t01").c_str(), 0444), 0);
-  ASSERT_EQ(mkdir((folder + "/ST0000ABCD.t02").c_str(), 0755), 0);
-  fixture::WriteFileBytes(folder + "/ST0000ABCD.t03", "hello");
-  fixture::WriteFileBytes(folder + "/f.dat", "not listed");
-
-  std::vector<std::string> got;
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + "/ST*").c_str(), &found);
-  got.push_back(HandleLine("first", search).replace(0, 4, "find"));
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      char line[MAX_PATH + 64];
-      std::snprintf(line, sizeof line, "  found %s attr=0x%x size=%u", found.cFileName,
-                    static_cast<unsigned>(found.dwFileAttributes),
-                    static_cast<unsigned>(found.nFileSizeLow));
-      got.push_back(line);
-    } while (FindNextFileA(search, &found));
-    got.push_back("find next-end error=" + std::to_string(GetLastError()));
-    got.push_back(FileLine("close", FindClose(search)).replace(0, 4, "find"));
-  }
-  got.push_back(
-      HandleLine("none", FindFirstFileA((folder + "/QQ*").c_str(), &found)).replace(0, 4, "find"));
-  got.push_back(
-      HandleLine("missing-folder", FindFirstFileA((folder + "/nofolder/ST*").c_str(), &found))
-          .replace(0, 4, "find"));
-  EXPECT_EQ(got, wine);
+  fixture::ExpectWineAnswers(ProbeListing(fixture::StandInPlace(ScratchFolder())), {"find"});
   EXPECT_EQ(sim::OpenSearches(), 0);
 }
 
@@ -197,8 +105,13 @@ TEST_F(SimFindFilesTest, BackslashFoldersAndCaseInPatterns) {
   EXPECT_EQ(sim::OpenSearches(), 0);
 }
 
-// A file's or folder's last write, set back by some minutes, is that far behind the clock
-// in the listing, within the few seconds the test takes.
+// A file's or folder's last write, set back by some minutes, is listed that far behind the
+// clock, in whole minutes as Wine answered.
+TEST_F(SimFindFilesTest, AgesAnswerAsWineDoes) {
+  fixture::ExpectWineAnswers(ProbeAges(fixture::StandInPlace(ScratchFolder())), {"age"});
+}
+
+// ... and within the few seconds the test takes; the clock is the real one.
 TEST_F(SimFindFilesTest, AgedFilesAreListedThatOld) {
   const uint64_t kStepsPerMinute = 600000000ull;
   fixture::WriteFileBytes(Scratch("fresh"), "");

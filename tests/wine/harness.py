@@ -29,7 +29,7 @@ HOST_TIMEOUT = 60
 START_TIMEOUT = 15
 
 RESULT_PREFIXES = ("send", "nick", "dropfile", "none", "unhandled", "error", "mark", "name",
-                   "notify", "reads", "pid", "resources", "null")
+                   "notify", "reads", "pid", "resources", "null", "caption")
 
 
 def enter_wine_session(script, args):

@@ -11,7 +11,8 @@
   they must and touch nothing;
 - two hosts: two songticker-host processes save templates into one plug-in folder as fast
   as they can while this process reads the settings file over and over: every read is one
-  whole version that one of them wrote.
+  whole version that one of them wrote; then two hosts of one folder set a different
+  template each, one after the other, and both survive to the next start.
 
 tests/wine/run takes these groups into the suite; tests/wine/two_hosts runs the last one
 for many rounds."""
@@ -25,6 +26,7 @@ import threading
 import time
 
 import harness
+import settings_shared
 from harness import (Drive, FakePlayer, InteractiveHost, leftovers, read_bytes, results,
                      temporary_name)
 
@@ -405,10 +407,13 @@ def two_hosts_round(R, drive, number, steps=200):
 
 
 def group_two_hosts(R, rounds=3):
+    """Each round: the two hosts saving at once, then two windows that each set a
+    different template one after the other (settings_shared.py): both survive."""
     drive = Drive(DRIVE_NAME)
     passed = 0
     for number in range(1, rounds + 1):
-        if two_hosts_round(R, drive, number):
+        raced = two_hosts_round(R, drive, number)
+        if settings_shared.two_windows_round(R, number) and raced:
             passed += 1
     print("two hosts: %d of %d rounds passed" % (passed, rounds), flush=True)
 

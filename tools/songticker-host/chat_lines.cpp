@@ -270,6 +270,20 @@ void CallWithNull(const PluginExports& plugin, const std::string& argument) {
   EmitLine("null", std::to_string(answer) + " buffers=" + (untouched ? "untouched" : "written"));
 }
 
+// The caption of the window the plug-in reads for Winamp 2.x and 5.x, as GetWindowTextA
+// gives it: a test brackets a command with two of these to know which frame of a scrolling
+// caption the command saw.
+void EmitCaption() {
+  HWND window = FindWindowA(kPlayerClasses[0], nullptr);
+  if (window == nullptr) {
+    EmitLine("caption", "(no window)");
+    return;
+  }
+  char text[kResultBufferBytes];
+  int length = GetWindowTextA(window, text, sizeof text);
+  EmitLine("caption", "\"" + ReadableText(std::string(text, length > 0 ? length : 0)) + "\"");
+}
+
 void HandleDirective(const PluginExports& plugin, const std::string& line) {
   size_t space = line.find(' ');
   std::string word = line.substr(2, space == std::string::npos ? std::string::npos : space - 2);
@@ -294,6 +308,8 @@ void HandleDirective(const PluginExports& plugin, const std::string& line) {
     EmitLine("notify", std::to_string(plugin.receiveNotify(1, 2, 3, 4)));
   } else if (word == "reads") {
     EmitLine("reads", std::to_string(DisplayNameReads()));
+  } else if (word == "caption") {
+    EmitCaption();
   } else if (word == "pid") {
     EmitLine("pid", std::to_string(GetCurrentProcessId()));
   } else if (word == "resources") {

@@ -33,6 +33,8 @@ const int kResultBufferBytes = 4096;
 //   #!name TEXT makes TEXT (ANSI) the display name, as if the user changed it elsewhere
 //   #!notify    calls ReceiveNotify(1, 2, 3, 4) and prints "notify: RESULT"
 //   #!reads     prints "reads: N", how often the plug-in has asked for the display name
+//   #!caption   prints 'caption: "TEXT"', the caption of the "Winamp v1.x" window (control
+//               bytes readable), or "caption: (no window)"
 //   #!pid       prints "pid: N", this process's id
 //   #!resources prints "resources: private=BYTES workingset=BYTES handles=N": this
 //               process's private memory, working set and open handles (its entries in

@@ -1,6 +1,8 @@
 #include "tools/win32-probe/probe_cases.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -175,12 +177,26 @@ const FolderCase kFolderCases[] = {
     {"unknown-200", 200},
 };
 
-// A file call's line: its answer and, when it failed, the error it left.
-void PrintFileCall(const char* name, BOOL ok, const char* more = "") {
+// A call's line, of kind (its first word): its answer and, when it failed, the error it
+// left.
+void PrintCall(const char* kind, const char* name, BOOL ok, const char* more = "") {
   if (ok)
-    Print("file %s ret=1%s", name, more);
+    Print("%s %s ret=1%s", kind, name, more);
   else
-    Print("file %s ret=0 error=%lu%s", name, static_cast<unsigned long>(GetLastError()), more);
+    Print("%s %s ret=0 error=%lu%s", kind, name, static_cast<unsigned long>(GetLastError()), more);
+}
+
+void PrintFileCall(const char* name, BOOL ok, const char* more = "") {
+  PrintCall("file", name, ok, more);
+}
+
+// A call that answers a handle (CreateFileA, FindFirstFileA): valid, or invalid and the
+// error it left.
+void PrintHandle(const char* kind, const char* name, HANDLE handle) {
+  if (handle != INVALID_HANDLE_VALUE)
+    Print("%s %s ret=valid", kind, name);
+  else
+    Print("%s %s ret=invalid error=%lu", kind, name, static_cast<unsigned long>(GetLastError()));
 }
 
 HANDLE CreateNew(const std::string& path) {
@@ -188,11 +204,24 @@ HANDLE CreateNew(const std::string& path) {
                      nullptr);
 }
 
-void PrintCreate(const char* name, HANDLE file) {
-  if (file != INVALID_HANDLE_VALUE)
-    Print("file %s ret=valid", name);
-  else
-    Print("file %s ret=invalid error=%lu", name, static_cast<unsigned long>(GetLastError()));
+void PrintCreate(const char* name, HANDLE file) { PrintHandle("file", name, file); }
+
+HANDLE OpenToRead(const std::string& path) {
+  return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Whether a listing of exactly path finds it.
+bool Listed(const std::string& path) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(path.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return true;
+}
+
+uint64_t Steps(const FILETIME& time) {
+  return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
 }  // namespace
@@ -286,6 +315,136 @@ std::vector<std::string> ProbeFiles(const ProbePlace& place) {
   PrintFileCall("delete-missing", DeleteFileA(pending.c_str()));
   PrintFileCall("delete-a-folder", DeleteFileA(taken.c_str()));
   Print("file process-id nonzero=%s", GetCurrentProcessId() != 0 ? "yes" : "no");
+  return lines;
+}
+
+std::vector<std::string> ProbeHeldFiles(const ProbePlace& place) {
+  lines.clear();
+  const std::string held = Join(place, place.folder, "held");
+  CreateDirectoryA(held.c_str(), nullptr);
+  const std::string file = Join(place, held, "settings.dat"),
+                    pending = Join(place, held, "new.tmp");
+  if (!WriteFileBytes(file, "hello") || !WriteFileBytes(pending, "new"))
+    Print("error cannot write the held files");
+  const DWORD replace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+  place.holdUnshared(file);
+  PrintHandle("held", "read", OpenToRead(file));
+  PrintCall("held", "delete", DeleteFileA(file.c_str()));
+  PrintHandle("held", "create-new", CreateNew(file));
+  PrintCall("held", "move-onto", MoveFileExA(pending.c_str(), file.c_str(), replace));
+  Print("held listed %s", Listed(file) ? "yes" : "no");
+  place.release(file);
+  HANDLE reader = OpenToRead(file);
+  PrintHandle("held", "read-released", reader);
+  char bytes[16] = {};
+  DWORD count = 99;
+  BOOL ok = ReadFile(reader, bytes, sizeof bytes, &count, nullptr);
+  Print("held read-released-bytes ret=%d got=%lu text=%s", ok ? 1 : 0,
+        static_cast<unsigned long>(count), Quoted(std::string(bytes, count).c_str()).c_str());
+  CloseHandle(reader);
+  PrintCall("held", "move-onto-released", MoveFileExA(pending.c_str(), file.c_str(), replace));
+
+  const std::string folder = Join(place, place.folder, "read");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string text = Join(place, folder, "f.dat"), sub = Join(place, folder, "sub"),
+                    readOnly = Join(place, folder, "ro");
+  CreateDirectoryA(sub.c_str(), nullptr);
+  if (!WriteFileBytes(text, "hello") || !WriteFileBytes(readOnly, ""))
+    Print("error cannot write the read files");
+  place.makeReadOnly(readOnly);
+  reader = OpenToRead(text);
+  PrintHandle("read", "open", reader);
+  count = 99;
+  ok = ReadFile(reader, bytes, sizeof bytes, &count, nullptr);
+  Print("read bytes ret=%d got=%lu", ok ? 1 : 0, static_cast<unsigned long>(count));
+  count = 99;
+  ok = ReadFile(reader, bytes, sizeof bytes, &count, nullptr);
+  Print("read at-the-end ret=%d got=%lu", ok ? 1 : 0, static_cast<unsigned long>(count));
+  HANDLE second = OpenToRead(text);
+  PrintHandle("read", "while-read", second);
+  CloseHandle(second);
+  CloseHandle(reader);
+  PrintHandle("read", "missing", OpenToRead(Join(place, folder, "none.dat")));
+  PrintHandle("read", "missing-folder",
+              OpenToRead(Join(place, Join(place, folder, "nofolder"), "none.dat")));
+  PrintHandle("read", "a-folder", OpenToRead(sub));
+  PrintCall("read", "delete-read-only", DeleteFileA(readOnly.c_str()));
+  return lines;
+}
+
+std::vector<std::string> ProbeListing(const ProbePlace& place) {
+  lines.clear();
+  const std::string folder = Join(place, place.folder, "listing");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string readOnly = Join(place, folder, "ST0000ABCD.t01");
+  CreateDirectoryA(Join(place, folder, "ST0000ABCD.t02").c_str(), nullptr);
+  if (!WriteFileBytes(readOnly, "") ||
+      !WriteFileBytes(Join(place, folder, "ST0000ABCD.t03"), "hello") ||
+      !WriteFileBytes(Join(place, folder, "st0000abcd.t04"), "lower") ||
+      !WriteFileBytes(Join(place, folder, "SongTicker.tmp"), "not listed") ||
+      !WriteFileBytes(Join(place, folder, "XST0000ABCD.t05"), "not listed"))
+    Print("error cannot write the listing's files");
+  place.makeReadOnly(readOnly);
+
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(Join(place, folder, "ST*").c_str(), &found);
+  PrintHandle("find", "first", search);
+  if (search != INVALID_HANDLE_VALUE) {
+    std::vector<std::string> names;
+    do {
+      char line[MAX_PATH + 64];
+      std::snprintf(line, sizeof line, "find %s attr=0x%02lX size=%lu", found.cFileName,
+                    static_cast<unsigned long>(found.dwFileAttributes),
+                    static_cast<unsigned long>(found.nFileSizeLow));
+      names.push_back(line);
+    } while (FindNextFileA(search, &found));
+    DWORD end = GetLastError();
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) lines.push_back(name);
+    Print("find next-at-the-end error=%lu", static_cast<unsigned long>(end));
+    PrintCall("find", "close", FindClose(search));
+  }
+  PrintHandle("find", "no-match", FindFirstFileA(Join(place, folder, "QQ*").c_str(), &found));
+  PrintHandle("find", "missing-folder",
+              FindFirstFileA(Join(place, Join(place, folder, "nofolder"), "ST*").c_str(), &found));
+  return lines;
+}
+
+std::vector<std::string> ProbeAges(const ProbePlace& place) {
+  lines.clear();
+  const std::string folder = Join(place, place.folder, "ages");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  struct AgeCase {
+    const char* name;
+    int minutes;  // 0: left as written
+    bool isFolder;
+  } cases[] = {{"fresh", 0, false},
+               {"nine-minutes", 9, false},
+               {"eleven-minutes", 11, false},
+               {"a-day", 60 * 24, false},
+               {"a-folder-of-400-days", 60 * 24 * 400, true}};
+  for (const AgeCase& row : cases) {
+    const std::string path = Join(place, folder, row.name);
+    if (row.isFolder ? !CreateDirectoryA(path.c_str(), nullptr) : !WriteFileBytes(path, "x"))
+      Print("error cannot make %s", row.name);
+    if (row.minutes != 0) place.age(path, row.minutes);
+  }
+  FILETIME clock;
+  GetSystemTimeAsFileTime(&clock);
+  const int64_t now = static_cast<int64_t>(Steps(clock));
+  const int64_t kStepsPerMinute = 600000000;
+  for (const AgeCase& row : cases) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(Join(place, folder, row.name).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+      Print("age %s not-listed error=%lu", row.name, static_cast<unsigned long>(GetLastError()));
+      continue;
+    }
+    FindClose(search);
+    int64_t behind = now - static_cast<int64_t>(Steps(found.ftLastWriteTime));
+    int64_t minutes = behind >= 0 ? behind / kStepsPerMinute : -1 - (-behind - 1) / kStepsPerMinute;
+    Print("age %s minutes=%lld", row.name, static_cast<long long>(minutes));
+  }
   return lines;
 }
 

@@ -21,6 +21,24 @@
 //       (ret=valid or ret=invalid), WriteFile, FlushFileBuffers, CloseHandle, MoveFileExA
 //       with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH and DeleteFileA, each
 //       failure with its GetLastError
+//   held CASE ret=... [error=N]
+//       the calls the settings read, write and clean-up make on a file that another process
+//       holds open without sharing (share mode 0), in FOLDER/held: CreateFileA for reading
+//       as the plug-in reads (ret=valid|invalid), DeleteFileA, CreateFileA with CREATE_NEW,
+//       MoveFileExA of another file onto it, whether a listing still finds it; then the
+//       same file once let go
+//   read CASE ret=... [error=N] [got=N]
+//       CreateFileA for reading and ReadFile on a file, a missing file, a missing folder
+//       and a folder, and DeleteFileA of a read-only file, in FOLDER/read
+//   find CASE ret=valid|invalid [error=N], and "find NAME attr=0xHH size=N" for each name
+//       FindFirstFileA and FindNextFileA over FOLDER/listing with the pattern "ST*" (a
+//       read-only file, a folder, a file, a name in lower case; a name that does not match
+//       is not listed): the names found, sorted (Windows gives them in no set order), with
+//       their attributes and sizes; then the end's error, FindClose, a pattern that matches
+//       nothing and one in a missing folder
+//   age CASE minutes=N
+//       a file's or folder's last write time in a listing, set back by age(path, minutes),
+//       against GetSystemTimeAsFileTime: whole minutes behind the clock, rounded down
 //   module CASE ret=length|size|N terminated=yes|no
 //       GetModuleFileNameA(NULL) into a buffer of 0xAB of the path's length + 1, its length
 //       and fewer: whether it answers the length or the size given, and whether the text
@@ -41,6 +59,14 @@ struct ProbePlace {
   // has none such and refuses the replacing move meanwhile, as Windows and Wine do.
   void (*holdOpen)(const std::string& path);
   void (*letGo)();
+  // From holdUnshared(path) to release(path) another process holds the file open without
+  // sharing (share mode 0), as a virus scanner or a backup or sync tool does for a while.
+  void (*holdUnshared)(const std::string& path);
+  void (*release)(const std::string& path);
+  // Makes a file read-only.
+  void (*makeReadOnly)(const std::string& path);
+  // Sets a file's or folder's last write time back by minutes.
+  void (*age)(const std::string& path, int minutes);
 };
 
 // Writes the cases' ini files into the folder, then asks for each profile case.
@@ -53,5 +79,11 @@ std::vector<std::string> ProbeFolders();
 // then makes the calls of the settings write in order; "move-replacing" puts the bytes "new"
 // in settings.dat, and every handle is closed at the end.
 std::vector<std::string> ProbeFiles(const ProbePlace& place);
+// The held and read lines, in FOLDER/held and FOLDER/read.
+std::vector<std::string> ProbeHeldFiles(const ProbePlace& place);
+// The find lines, in FOLDER/listing.
+std::vector<std::string> ProbeListing(const ProbePlace& place);
+// The age lines, in FOLDER/ages.
+std::vector<std::string> ProbeAges(const ProbePlace& place);
 // The current program's own path (GetModuleFileNameA of NULL) at each size.
 std::vector<std::string> ProbeModuleName();

@@ -5,8 +5,15 @@
 // against tests/data/win32_answers.txt, as the unit tests check the stand-in's.
 //
 //   win32-probe DIR     DIR: an existing folder for the probe's files (Windows path)
+//   win32-probe --hold FILE SECONDS
+//       holds FILE open without sharing (share mode 0) for SECONDS, as a virus scanner or
+//       a backup or sync tool does for a while: the end-to-end suite's second process
+//       that keeps the settings file from being read, written or replaced. Prints "held"
+//       once it has the file and "released" once it has let go; exit status 1 (with the
+//       error) when the file cannot be opened so
 //
-// Lines: those of the cases in probe_cases.h (profile, expand, folder, same, file, module),
+// Lines: those of the cases in probe_cases.h (profile, expand, folder, same, file, held,
+// read, find, age, module),
 // then
 //   delivery HOW flags=0xHHHHHHHH
 //       InSendMessageEx(NULL) inside a window procedure for a message that another thread
@@ -17,6 +24,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -86,6 +95,60 @@ void HoldOpen(const std::string& path) {
 
 void LetGo() { CloseHandle(reader); }
 
+// The other process of the held cases, which holds the file without sharing: a handle of
+// this process stands for it, since Windows checks share modes across handles alike.
+HANDLE holder = INVALID_HANDLE_VALUE;
+
+void HoldUnshared(const std::string& path) {
+  holder = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
+void Release(const std::string&) {
+  CloseHandle(holder);
+  holder = INVALID_HANDLE_VALUE;
+}
+
+void MakeReadOnly(const std::string& path) {
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+}
+
+// A folder's times are set through a handle opened with FILE_FLAG_BACKUP_SEMANTICS.
+void Age(const std::string& path, int minutes) {
+  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  FILETIME written;
+  if (GetFileTime(file, nullptr, nullptr, &written)) {
+    ULARGE_INTEGER steps;
+    steps.LowPart = written.dwLowDateTime;
+    steps.HighPart = written.dwHighDateTime;
+    steps.QuadPart -= static_cast<ULONGLONG>(minutes) * 60 * 10000000;
+    written.dwLowDateTime = steps.LowPart;
+    written.dwHighDateTime = steps.HighPart;
+    SetFileTime(file, nullptr, nullptr, &written);
+  }
+  CloseHandle(file);
+}
+
+int Hold(const char* path, const char* seconds) {
+  HANDLE file =
+      CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    std::fprintf(stderr, "win32-probe: cannot hold %s: error %lu\n", path,
+                 static_cast<unsigned long>(GetLastError()));
+    return 1;
+  }
+  std::printf("held\n");
+  std::fflush(stdout);
+  Sleep(static_cast<DWORD>(std::strtoul(seconds, nullptr, 10)) * 1000);
+  CloseHandle(file);
+  std::printf("released\n");
+  std::fflush(stdout);
+  return 0;
+}
+
 void PrintLines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) std::printf("%s\n", line.c_str());
 }
@@ -93,15 +156,20 @@ void PrintLines(const std::vector<std::string>& lines) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--hold") == 0) return Hold(argv[2], argv[3]);
   if (argc != 2) {
-    std::fprintf(stderr, "usage: win32-probe DIR\n");
+    std::fprintf(stderr, "usage: win32-probe DIR | win32-probe --hold FILE SECONDS\n");
     return 1;
   }
-  const ProbePlace place = {argv[1], '\\', HoldOpen, LetGo};
+  const ProbePlace place = {argv[1],      '\\',    HoldOpen,     LetGo,
+                            HoldUnshared, Release, MakeReadOnly, Age};
   PrintLines(ProbeProfiles(place));
   PrintLines(ProbeExpansions());
   PrintLines(ProbeFolders());
   PrintLines(ProbeFiles(place));
+  PrintLines(ProbeHeldFiles(place));
+  PrintLines(ProbeListing(place));
+  PrintLines(ProbeAges(place));
   PrintLines(ProbeModuleName());
   if (!ProbeDeliveries()) {
     std::fprintf(stderr, "win32-probe: the message deliveries could not be probed\n");

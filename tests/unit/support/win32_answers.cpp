@@ -1,6 +1,7 @@
 #include "tests/unit/support/win32_answers.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -47,8 +48,14 @@ void CheckLine(const std::string& name, const std::string& standIn, const std::s
 }  // namespace
 
 ProbePlace StandInPlace(const std::string& folder) {
-  return ProbePlace{folder, '/', [](const std::string&) { sim::RefuseMoves(1); },
-                    [] { sim::RefuseMoves(0); }};
+  return ProbePlace{folder,
+                    '/',
+                    [](const std::string&) { sim::RefuseMoves(1); },
+                    [] { sim::RefuseMoves(0); },
+                    [](const std::string& path) { sim::HoldFile(path); },
+                    [](const std::string& path) { sim::ReleaseFile(path); },
+                    [](const std::string& path) { chmod(path.c_str(), 0444); },
+                    [](const std::string& path, int minutes) { sim::AgeFile(path, minutes); }};
 }
 
 void ExpectWineAnswers(const std::vector<std::string>& printed,

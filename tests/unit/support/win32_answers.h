@@ -11,7 +11,9 @@
 namespace fixture {
 
 // Where the cases run over the stand-in: in folder, with '/' between names. The stand-in has
-// no second handle to hold a file open, so meanwhile it refuses the replacing move.
+// no second handle to hold a file open for reading, so meanwhile it refuses the replacing
+// move; a file held without sharing is sim::HoldFile's, a read-only one has no write
+// permission, and a file is aged by sim::AgeFile.
 ProbePlace StandInPlace(const std::string& folder);
 
 // Checks the lines that cases printed over the stand-in, each failure naming its case (a
