@@ -40,6 +40,16 @@ void ExpectedTemplates(const std::string& fileBytes, std::string& advert, std::s
 // at its first LF.
 bool ExpectedEntry(const std::string& playlistBytes, int32_t index, std::string& entry);
 
+// Whether the song file a playlist entry names (bytes of the ANSI code page) is a regular
+// file on a disk as Windows reads the name, with its size in bytes (64 bits). Not a file:
+// a device name (AUX, CON, NUL, PRN, COM1 to COM9 or LPT1 to LPT9 as the last piece of the
+// path, up to its first '.' or ':' and without the spaces before that, in any case),
+// anything under "\\.\" (pipes, devices), a folder, a name with nothing behind it. The
+// stand-in's file behind a name is the name's UTF-8 form.
+bool ExpectedRegularFile(const std::string& ansiPath, int64_t& byteCount);
+// A size in bytes as %fsize shows it: MiB, "%.2f".
+std::string FileSizeText(int64_t byteCount);
+
 // "%d:%.2d" of seconds / 60 and seconds % 60, and plain decimal, as the status fields hold.
 std::string MinutesText(int seconds);
 std::string DecimalText(int value);
