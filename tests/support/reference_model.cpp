@@ -124,8 +124,38 @@ std::string ExpectedSongTag(const std::string& rest, const std::string& advertTe
   return ExpectedExpansion(inlineTemplate, song, true, kHostWidth);
 }
 
+bool UnscrolledCaption(const std::string& caption, std::string& unscrolled) {
+  const std::string separator = " *** ";
+  const char* const frameBStarts[] = {" *** ", "*** ", "** "};
+  size_t n = caption.size();
+  for (const char* start : frameBStarts) {
+    size_t startLength = std::strlen(start);
+    if (n <= startLength + separator.size()) continue;
+    std::string inner = caption.substr(startLength, n - startLength - separator.size());
+    if (start + inner + separator == caption) {
+      unscrolled = inner;
+      return true;
+    }
+  }
+  // Frame A of a text of m characters at p is (m - p) + 5 + m long, with p from 0 to m - 1:
+  // from m + 6 to 2 * m + 5 characters.
+  for (size_t m = 1; m + separator.size() + 1 <= n; ++m) {
+    if (2 * m + separator.size() < n) continue;
+    if (caption.compare(n - m - separator.size(), separator.size(), separator) != 0) continue;
+    std::string candidate = caption.substr(n - m);
+    size_t p = 2 * m + separator.size() - n;
+    if (candidate.substr(p) + separator + candidate == caption) {
+      unscrolled = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string ExpectedTitle(PlayerKind kind, const std::string& caption) {
   std::string title = caption.substr(0, caption.find('\0')).substr(0, 1199);
+  std::string unscrolled;
+  if (kind == PlayerKindWinamp2 && UnscrolledCaption(title, unscrolled)) title = unscrolled;
   char separator = kind == PlayerKindWinamp3 ? '(' : '-';
   size_t at = title.rfind(separator);
   if (at != std::string::npos && at != 0) title.erase(at - 1);

@@ -21,8 +21,15 @@ std::string ExpectedExpansion(const std::string& songTemplate, const SongInfo& s
 std::string ExpectedSongTag(const std::string& rest, const std::string& advertTemplate,
                             const SongInfo& song);
 
+// The text that caption is a frame of when Winamp scrolls it, found by building each frame
+// a candidate would give and comparing it whole: frame B first (" *** ", "*** " or "** ",
+// then the text, then " *** "); then frame A (the text from some position, " *** ", the
+// text), the shortest candidate first. False when caption is no frame.
+bool UnscrolledCaption(const std::string& caption, std::string& unscrolled);
+
 // The caption after the player's suffix is cut off (GetWindowTextA gives at most 1199
-// characters), and its artist and title pieces for the kind.
+// characters; the Winamp 2.x window's scrolled frame is its caption again first), and its
+// artist and title pieces for the kind.
 std::string ExpectedTitle(PlayerKind kind, const std::string& caption);
 void ExpectedPieces(PlayerKind kind, const std::string& title, std::string& artist,
                     std::string& songTitle);
