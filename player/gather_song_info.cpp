@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "player/player_answers.h"
 #include "player/player_facts.h"
 #include "player/player_messages.h"
 #include "player/player_title.h"
 #include "player/playlist_lookup.h"
+#include "player/song_file.h"
 
 namespace {
-
-const int kCaptionWidth = 1200;
 
 // minutes:seconds with at least two second digits; C division keeps the signs of a
 // negative answer ("0:-01" for -1 s).
@@ -25,6 +25,16 @@ void FormatDecimal(char (&field)[kRateWidth], int32_t value) {
 
 int32_t AskStatus(HWND window, WPARAM which, LPARAM query) {
   return AskPlayer(window, WM_USER, which, query, kQueryTimeoutMs);
+}
+
+// The song's file fields for the "Winamp v1.x" window: from the player's own answers when
+// they name the caption's song, else from its playlist.
+void FillSongFile(HWND window, const char* caption, SongInfo& song) {
+  WCHAR path[kLongTextWidth];
+  if (AskPlayerForSongFile(window, CaptionSongTitle(caption), path))
+    FillSongFileFields(path, song);
+  else
+    FillPlaylistFields(window, song);
 }
 
 }  // namespace
@@ -46,7 +56,7 @@ void GatherSongInfo(PlayerWindow player, SongInfo& song) {
       break;
   }
   HWND window = player.handle;
-  if (player.kind == PlayerKindWinamp2) FillPlaylistFields(window, song);
+  if (player.kind == PlayerKindWinamp2) FillSongFile(window, caption, song);
 
   int32_t position = AskStatus(window, 0, kQueryPosition);
   int32_t length = AskStatus(window, 1, kQueryPosition);

@@ -18,4 +18,6 @@ int32_t AskPlayer(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT 
   return static_cast<int32_t>(answer);
 }
 
+bool PlayerFellSilent(HWND window) { return window != nullptr && window == silentPlayer; }
+
 void ForgetSilentPlayer() { silentPlayer = nullptr; }

@@ -33,6 +33,13 @@ void ReadPlayerTitle(PlayerWindow player, char* buffer, int width) {
   if (separator != nullptr && separator != buffer) separator[-1] = '\0';
 }
 
+const char* CaptionSongTitle(const char* title) {
+  const char* at = title;
+  while (*at >= '0' && *at <= '9') ++at;
+  if (at != title && at[0] == '.' && at[1] == ' ') return at + 2;
+  return title;
+}
+
 // The players put the song into their captions in fixed forms; the cuts are by position
 // and check nothing about the characters they skip.
 

@@ -7,6 +7,7 @@
 #include "player/player_facts.h"
 #include "player/player_messages.h"
 #include "player/playlist_folder.h"
+#include "player/song_file.h"
 #include "text/bounded_text.h"
 
 namespace {
@@ -142,6 +143,14 @@ void ReadFileSize(const char* path, int32_t& byteCount) {
   std::fclose(file);
 }
 
+// The entry's full path and base name into 4096-byte buffers, and its size when it opens.
+void TakeEntry(const char* lineBuffer, char* baseName, char* fileName, int32_t& byteCount) {
+  CopyText(fileName, kLongTextWidth, lineBuffer);
+  const char* backslash = std::strrchr(lineBuffer, '\\');
+  CopyText(baseName, kLongTextWidth, backslash != nullptr ? backslash + 1 : lineBuffer);
+  ReadFileSize(lineBuffer, byteCount);
+}
+
 }  // namespace
 
 bool FindPlaylistEntryPath(HWND window, char (&lineBuffer)[kLongTextWidth]) {
@@ -149,6 +158,8 @@ bool FindPlaylistEntryPath(HWND window, char (&lineBuffer)[kLongTextWidth]) {
   AppendText(lineBuffer, sizeof lineBuffer, kPlaylistFileSuffix);
 
   int32_t index = AskPlayer(window, WM_USER, 0, kQueryPlaylistIndex, kPlaylistQueryTimeoutMs);
+  // No answer is no index: the 0 that stands for it would name the first entry, another song.
+  if (PlayerFellSilent(window)) return false;
   if (index < 0) return false;                       // an empty playlist
   int64_t wanted = static_cast<int64_t>(index) + 1;  // 64 bits: an index of INT32_MAX is fine
 
@@ -185,14 +196,21 @@ bool FindPlaylistEntryPath(HWND window, char (&lineBuffer)[kLongTextWidth]) {
 void LookupPlaylistEntry(HWND window, char* baseName, char* fileName, int32_t& byteCount) {
   char lineBuffer[kLongTextWidth];
   if (!FindPlaylistEntryPath(window, lineBuffer)) return;
-  CopyText(fileName, kLongTextWidth, lineBuffer);
-  const char* backslash = std::strrchr(lineBuffer, '\\');
-  CopyText(baseName, kLongTextWidth, backslash != nullptr ? backslash + 1 : lineBuffer);
-  ReadFileSize(lineBuffer, byteCount);
+  TakeEntry(lineBuffer, baseName, fileName, byteCount);
 }
 
 void FillPlaylistFields(HWND window, SongInfo& song) {
+  char lineBuffer[kLongTextWidth];
+  WCHAR path[kLongTextWidth];
   int32_t byteCount = 0;
-  LookupPlaylistEntry(window, song.baseName, song.fileName, byteCount);
+  if (FindPlaylistEntryPath(window, lineBuffer)) {
+    if (WidenAnsiPath(lineBuffer, path)) {
+      FillSongFileFields(path, song);
+      return;
+    }
+    // Bytes that are no text of the code page (a double-byte one): the names as the
+    // playlist holds them, the size by the ANSI name.
+    TakeEntry(lineBuffer, song.baseName, song.fileName, byteCount);
+  }
   std::snprintf(song.fileSize, sizeof song.fileSize, "%.2f", byteCount * kMebibytesPerByte);
 }

@@ -14,8 +14,9 @@
 // both builds give the same entry; a Ctrl-Z byte is an ordinary character, not the end of
 // the file. The result is cut at its first CR, then at its first LF.
 // True when lineBuffer holds the entry's full path. False when the playlist folder or file
-// cannot be had, or the playlist holds no entry at the index (an index below 0, which is
-// an empty playlist, an empty file, or a file that ends first): then there is no song
+// cannot be had, when there is no index (the player did not answer in time, now or earlier
+// in this command), or the playlist holds no entry at the index (an index below 0, which
+// is an empty playlist, an empty file, or a file that ends first): then there is no song
 // file. The registry key and the playlist file are closed before it returns; memory use
 // does not grow with the playlist.
 bool FindPlaylistEntryPath(HWND window, char (&lineBuffer)[kLongTextWidth]);
@@ -26,5 +27,10 @@ bool FindPlaylistEntryPath(HWND window, char (&lineBuffer)[kLongTextWidth]);
 // as a file that does not open. Writes nothing when the playlist cannot be had.
 void LookupPlaylistEntry(HWND window, char* baseName, char* fileName, int32_t& byteCount);
 
-// The playlist step of GatherSongInfo: fileName, baseName and fileSize ("%.2f" MiB).
+// The playlist step of GatherSongInfo: fileName, baseName and fileSize of the entry as
+// FillSongFileFields gives them from its path widened through the ANSI code page (so the
+// names are the playlist's bytes again, and the size is the file's 64-bit size); a path
+// that does not widen (bytes that are no text of a double-byte code page) as
+// LookupPlaylistEntry gives it. Without an entry fileName and baseName stay as they were
+// and fileSize is "0.00".
 void FillPlaylistFields(HWND window, SongInfo& song);

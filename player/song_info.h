@@ -29,7 +29,7 @@ struct SongInfo {
   char elapsed[kTimeWidth];       // play position, m:ss
   char sampleRate[kRateWidth];    // kHz, decimal
   char bitrate[kRateWidth];       // kbps, decimal
-  char fileName[kLongTextWidth];  // full path of the current playlist entry (Winamp 2.x)
-  char baseName[kLongTextWidth];  // fileName after its last backslash (Winamp 2.x)
-  char fileSize[kFileSizeWidth];  // size of that file in MiB, "%.2f" (Winamp 2.x)
+  char fileName[kLongTextWidth];  // full path of the song's file (Winamp 2.x window)
+  char baseName[kLongTextWidth];  // fileName after its last backslash (Winamp 2.x window)
+  char fileSize[kFileSizeWidth];  // its 64-bit size in MiB, "%.2f" (Winamp 2.x window)
 };

@@ -1,7 +1,5 @@
 #include "fuzz/support/command_checks.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -33,7 +31,8 @@ std::string NickText(const std::string& expansion) {
 // The song fields the command must have seen, from what the case set up, not from the
 // plug-in: the caption cut by the player's rule, the four status answers (all 0 from a
 // player that does not answer), and for Winamp 2.x the playlist entry at the index it
-// answers (0 when it does not) with the size of its file.
+// answers (none when it does not answer) with the size of its file when that is a regular
+// file.
 SongInfo SongOf(const Call& c) {
   SongInfo song;
   std::memset(&song, 0, sizeof song);
@@ -52,19 +51,15 @@ SongInfo SongOf(const Call& c) {
   put(song.bitrate, sizeof song.bitrate, model::DecimalText(answers.bitrateKbps));
   if (c.kind != PlayerKindWinamp2) return song;
   std::string entry;
-  int64_t bytes = -1;
-  if (c.registered && model::ExpectedEntry(c.playlist, answers.playlistIndex, entry)) {
+  int64_t bytes = 0;
+  if (!c.hung && c.registered && model::ExpectedEntry(c.playlist, answers.playlistIndex, entry)) {
     put(song.fileName, sizeof song.fileName, entry);
     size_t backslash = entry.rfind('\\');
     put(song.baseName, sizeof song.baseName,
         backslash == std::string::npos ? entry : entry.substr(backslash + 1));
-    struct stat info;
-    if (stat(entry.c_str(), &info) == 0 && S_ISREG(info.st_mode)) bytes = info.st_size;
+    model::ExpectedRegularFile(entry, bytes);
   }
-  char size[64];
-  double mebibytes = bytes >= 0 && bytes <= INT32_MAX ? static_cast<double>(bytes) / 1048576.0 : 0;
-  std::snprintf(size, sizeof size, "%.2f", mebibytes);
-  put(song.fileSize, sizeof song.fileSize, size);
+  put(song.fileSize, sizeof song.fileSize, model::FileSizeText(bytes));
   return song;
 }
 
@@ -147,21 +142,22 @@ void CheckSendSong(const Call& c) {
             "/xstsendsong without a player: %s", c.what.c_str());
     return;
   }
-  if (!c.registered) {
-    Require(c.untouched && c.boxes.empty(), "/xstsendsong without a playlist: %s", c.what.c_str());
+  // A player that does not answer gives no index, so no entry.
+  if (!c.registered || c.hung) {
+    Require(c.untouched && c.boxes.empty(), "/xstsendsong without a playlist or an index: %s",
+            c.what.c_str());
     return;
   }
-  // The index the player answers; a player that does not answer gives 0.
-  int32_t index = c.hung ? 0 : c.answers.playlistIndex;
   std::string entry;
-  if (!model::ExpectedEntry(c.playlist, index, entry)) {
+  if (!model::ExpectedEntry(c.playlist, c.answers.playlistIndex, entry)) {
     Require(c.untouched && c.boxes.empty(), "/xstsendsong without an entry: %s", c.what.c_str());
     return;
   }
-  FILE* file = std::fopen(entry.c_str(), "rb");
-  bool opens = file != nullptr;
-  if (file) std::fclose(file);
-  if (opens && entry.size() + 11 <= static_cast<size_t>(kHostResultWidth)) {
+  // Every byte of the code page converts back as it was: the ANSI path is offered as the
+  // playlist holds it, when it names a regular file and fits after "/dropfile ".
+  int64_t bytes = 0;
+  if (model::ExpectedRegularFile(entry, bytes) &&
+      entry.size() + 11 <= static_cast<size_t>(kHostResultWidth)) {
     Require(!c.untouched && c.text == "/dropfile " + entry,
             "/xstsendsong: expected /dropfile %s, got %s: %s", Show(entry).c_str(),
             Show(c.text).c_str(), c.what.c_str());

@@ -1,8 +1,12 @@
 #include "tests/support/reference_model.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 
+#include "platform/sim/sim_wide_files.h"
+#include "platform/win32.h"
 #include "tests/support/expected_texts.h"
 
 namespace model {
@@ -120,8 +124,38 @@ std::string ExpectedSongTag(const std::string& rest, const std::string& advertTe
   return ExpectedExpansion(inlineTemplate, song, true, kHostWidth);
 }
 
+bool UnscrolledCaption(const std::string& caption, std::string& unscrolled) {
+  const std::string separator = " *** ";
+  const char* const frameBStarts[] = {" *** ", "*** ", "** "};
+  size_t n = caption.size();
+  for (const char* start : frameBStarts) {
+    size_t startLength = std::strlen(start);
+    if (n <= startLength + separator.size()) continue;
+    std::string inner = caption.substr(startLength, n - startLength - separator.size());
+    if (start + inner + separator == caption) {
+      unscrolled = inner;
+      return true;
+    }
+  }
+  // Frame A of a text of m characters at p is (m - p) + 5 + m long, with p from 0 to m - 1:
+  // from m + 6 to 2 * m + 5 characters.
+  for (size_t m = 1; m + separator.size() + 1 <= n; ++m) {
+    if (2 * m + separator.size() < n) continue;
+    if (caption.compare(n - m - separator.size(), separator.size(), separator) != 0) continue;
+    std::string candidate = caption.substr(n - m);
+    size_t p = 2 * m + separator.size() - n;
+    if (candidate.substr(p) + separator + candidate == caption) {
+      unscrolled = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string ExpectedTitle(PlayerKind kind, const std::string& caption) {
   std::string title = caption.substr(0, caption.find('\0')).substr(0, 1199);
+  std::string unscrolled;
+  if (kind == PlayerKindWinamp2 && UnscrolledCaption(title, unscrolled)) title = unscrolled;
   char separator = kind == PlayerKindWinamp3 ? '(' : '-';
   size_t at = title.rfind(separator);
   if (at != std::string::npos && at != 0) title.erase(at - 1);
@@ -197,6 +231,38 @@ bool ExpectedEntry(const std::string& playlistBytes, int32_t index, std::string&
   buffer = buffer.substr(0, buffer.find('\r'));
   entry = buffer.substr(0, buffer.find('\n'));
   return true;
+}
+
+bool ExpectedRegularFile(const std::string& ansiPath, int64_t& byteCount) {
+  if (ansiPath.empty()) return false;
+  std::string lower;
+  for (char c : ansiPath) lower += Fold(c);
+  if (lower.compare(0, 4, "\\\\.\\") == 0) return false;
+  size_t start = lower.find_last_of("\\/");
+  start = start != std::string::npos ? start + 1 : (lower.size() >= 2 && lower[1] == ':' ? 2 : 0);
+  std::string piece = lower.substr(start);
+  piece = piece.substr(0, piece.find_first_of(".:"));
+  while (!piece.empty() && piece.back() == ' ') piece.pop_back();
+  if (piece == "aux" || piece == "con" || piece == "nul" || piece == "prn") return false;
+  if (piece.size() == 4 && (piece.compare(0, 3, "com") == 0 || piece.compare(0, 3, "lpt") == 0) &&
+      piece[3] >= '1' && piece[3] <= '9')
+    return false;
+  // Every byte of the code page is a character: the wide name, then its UTF-8 form.
+  std::u16string wide(ansiPath.size() + 1, u'\0');
+  int units =
+      MultiByteToWideChar(CP_ACP, 0, ansiPath.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
+  if (units <= 0) return false;
+  wide.resize(static_cast<size_t>(units - 1));
+  struct stat info;
+  if (stat(sim::FileSystemName(wide).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  byteCount = static_cast<int64_t>(info.st_size);
+  return true;
+}
+
+std::string FileSizeText(int64_t byteCount) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(byteCount) / 1048576.0);
+  return text;
 }
 
 std::string MinutesText(int seconds) {

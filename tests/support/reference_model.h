@@ -21,8 +21,15 @@ std::string ExpectedExpansion(const std::string& songTemplate, const SongInfo& s
 std::string ExpectedSongTag(const std::string& rest, const std::string& advertTemplate,
                             const SongInfo& song);
 
+// The text that caption is a frame of when Winamp scrolls it, found by building each frame
+// a candidate would give and comparing it whole: frame B first (" *** ", "*** " or "** ",
+// then the text, then " *** "); then frame A (the text from some position, " *** ", the
+// text), the shortest candidate first. False when caption is no frame.
+bool UnscrolledCaption(const std::string& caption, std::string& unscrolled);
+
 // The caption after the player's suffix is cut off (GetWindowTextA gives at most 1199
-// characters), and its artist and title pieces for the kind.
+// characters; the Winamp 2.x window's scrolled frame is its caption again first), and its
+// artist and title pieces for the kind.
 std::string ExpectedTitle(PlayerKind kind, const std::string& caption);
 void ExpectedPieces(PlayerKind kind, const std::string& title, std::string& artist,
                     std::string& songTitle);
@@ -39,6 +46,16 @@ void ExpectedTemplates(const std::string& fileBytes, std::string& advert, std::s
 // no file. Else entry is the last read up to its first NUL, cut at its first CR and then
 // at its first LF.
 bool ExpectedEntry(const std::string& playlistBytes, int32_t index, std::string& entry);
+
+// Whether the song file a playlist entry names (bytes of the ANSI code page) is a regular
+// file on a disk as Windows reads the name, with its size in bytes (64 bits). Not a file:
+// a device name (AUX, CON, NUL, PRN, COM1 to COM9 or LPT1 to LPT9 as the last piece of the
+// path, up to its first '.' or ':' and without the spaces before that, in any case),
+// anything under "\\.\" (pipes, devices), a folder, a name with nothing behind it. The
+// stand-in's file behind a name is the name's UTF-8 form.
+bool ExpectedRegularFile(const std::string& ansiPath, int64_t& byteCount);
+// A size in bytes as %fsize shows it: MiB, "%.2f".
+std::string FileSizeText(int64_t byteCount);
 
 // "%d:%.2d" of seconds / 60 and seconds % 60, and plain decimal, as the status fields hold.
 std::string MinutesText(int seconds);

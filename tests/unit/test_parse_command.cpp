@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/sim/sim_process.h"
 #include "player/player_facts.h"
 #include "plugin/host_interface.h"
+#include "tests/unit/support/answer_sequences.h"
 #include "tests/unit/support/command_call.h"
 #include "tests/unit/support/message_sequence.h"
 #include "tests/unit/support/player_sequences.h"
@@ -27,6 +29,8 @@ struct MatchCase {
 };
 
 class ParseCommandTest : public PluginTest {};
+
+const DWORD kPlayerProcess = 3412;
 
 TEST_F(ParseCommandTest, WordsOfOthersLeaveTheBufferByteForByte) {
   const Expected notOurs = {0, true, "", {}};
@@ -145,31 +149,46 @@ TEST_F(ParseCommandTest, TransportWordsReachThePlayerAndLeaveTheBuffer) {
 
 // A player that has stopped answering is sent exactly one synchronous message by each of
 // the commands that ask it something, and by the song tag: the first message, whose wait
-// runs out. Answers not had count as 0, and the next command asks again.
+// runs out. Answers not had count as 0, except the playlist index: without it there is no
+// song file. The next command asks again. A Winamp window in a process the plug-in may read
+// is asked its version first.
 TEST_F(ParseCommandTest, HungPlayerCommands) {
   const std::string song = Scratch("first.mp3");
   const std::string playlist = "#EXTM3U\r\n" + song + "\r\n" + Scratch("second.mp3") + "\r\n";
   const std::string zeros = "0:00|0:00|0|0";
   const std::string fields = "%elapsed|%length|%khz|%kbit";
+  const std::string fileFields = "[%filename|%basename|%fsize]";
+  const std::string noFile = "[||0.00]";
+  const bool readable = true;  // the window's process opens for reading
   struct Case {
     PlayerKind kind;
     const char* word;  // null: the song tag
     std::string argument;
     std::string expected;  // the result; "<untouched>" for a buffer left as it was
     MessageTable sent;     // the one message sent
+    bool ownProcess = false;
   } cases[] = {
       {PlayerKindWinamp2, "/xstsong", fields, zeros, fixture::kPlaylistIndexQuery},
+      {PlayerKindWinamp2, "/xstsong", fileFields, noFile, fixture::kPlaylistIndexQuery},
       {PlayerKindWinamp2, "/xstnick", fields, "/nick " + zeros, fixture::kPlaylistIndexQuery},
-      // The index not had counts as 0: the first entry of the playlist left on disk.
-      {PlayerKindWinamp2, "/xstsendsong", "", "/dropfile " + song, fixture::kPlaylistIndexQuery},
+      // No index, no file: the entry 0 of the playlist left on disk is another song.
+      {PlayerKindWinamp2, "/xstsendsong", "", "<untouched>", fixture::kPlaylistIndexQuery},
       {PlayerKindWinamp2, "/xstnext", "", "<untouched>", fixture::kWinamp2Next},
       {PlayerKindWinamp2, nullptr, "(!XSONG" + fields + ")", zeros, fixture::kPlaylistIndexQuery},
+      {PlayerKindWinamp2, "/xstsong", fields, zeros, fixture::kVersionQuery, readable},
+      {PlayerKindWinamp2, "/xstsong", fileFields, noFile, fixture::kVersionQuery, readable},
+      {PlayerKindWinamp2, "/xstsendsong", "", "<untouched>", fixture::kVersionQuery, readable},
+      {PlayerKindWinamp2, nullptr, "(!XSONG" + fileFields + ")", noFile, fixture::kVersionQuery,
+       readable},
       {PlayerKindWinamp3, "/xstsong", fields, zeros, fixture::kPositionQuery},
       {PlayerKindWinamp3, "/xstnick", fields, "/nick " + zeros, fixture::kPositionQuery},
-      {PlayerKindWinamp3, "/xstsendsong", "", "/dropfile " + song, fixture::kPlaylistIndexQuery},
+      {PlayerKindWinamp3, "/xstsendsong", "", "<untouched>", fixture::kPlaylistIndexQuery},
       {PlayerKindWinamp3, nullptr, "(!XSONG" + fields + ")", zeros, fixture::kPositionQuery},
       {PlayerKindMusicMatch, "/xstsong", fields, zeros, fixture::kPositionQuery},
-      {PlayerKindMusicMatch, "/xstsendsong", "", "/dropfile " + song, fixture::kPlaylistIndexQuery},
+      {PlayerKindMusicMatch, "/xstsendsong", "", "<untouched>", fixture::kPlaylistIndexQuery},
+      // The other kinds are never asked the new queries, whatever their process.
+      {PlayerKindWinamp3, "/xstsendsong", "", "<untouched>", fixture::kPlaylistIndexQuery,
+       readable},
   };
   for (const Case& c : cases) {
     sim::Reset();
@@ -183,9 +202,14 @@ TEST_F(ParseCommandTest, HungPlayerCommands) {
     answers.sampleRateKhz = 44;
     answers.bitrateKbps = 128;
     HWND window = fixture::StartPlayer(c.kind, "1. Artist - Title - Player", answers);
+    if (c.ownProcess) {
+      sim::StartProcess(kPlayerProcess);
+      sim::SetWindowProcess(window, kPlayerProcess);
+    }
     sim::SetHung(window, true);
-    std::string what = std::string(c.word ? c.word : "the song tag") + " to a hung " +
-                       fixture::WindowClassOf(c.kind);
+    std::string what = std::string(c.word ? c.word : "the song tag") + " " + c.argument +
+                       " to a hung " + fixture::WindowClassOf(c.kind) +
+                       (c.ownProcess ? " in a process it may read" : "");
     for (int command = 1; command <= 2; ++command) {
       std::string when = what + ", command " + std::to_string(command);
       sim::ClearMessages(window);

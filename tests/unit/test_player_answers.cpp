@@ -12,6 +12,7 @@
 #include "platform/sim/sim_wide_files.h"
 #include "player/player_answers.h"
 #include "player/player_messages.h"
+#include "tests/support/memory_player.h"
 #include "tests/unit/support/answer_sequences.h"
 #include "tests/unit/support/message_sequence.h"
 #include "tests/unit/support/plugin_fixture.h"
@@ -28,10 +29,7 @@ const uint32_t kPage = 4096;
 const uint32_t kBound = 1040;
 const WCHAR kSentinelUnit = 0xABAB;
 
-struct Song {
-  std::u16string file;
-  std::u16string title;
-};
+using Song = fixture::MemorySong;
 
 // The player plays entry 2 unless a case says otherwise; the caption shows its title.
 std::vector<Song> Playlist() {
@@ -50,92 +48,39 @@ const char kCyrillicTitle[] = "Artist - ??????";
 
 std::string Show(const std::u16string& text) { return sim::FileSystemName(text); }
 
-// The player's own conversions of its names: the ANSI code page as Windows converts, and
-// UTF-8 (foobar2000), which is what the stand-in's file names are.
-std::string Ansi(const std::u16string& text) {
-  std::string out(text.size() * 2 + 1, '\0');
-  int bytes = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &out[0],
-                                  static_cast<int>(out.size()), nullptr, nullptr);
-  out.resize(bytes > 0 ? static_cast<size_t>(bytes - 1) : 0);
-  return out;
-}
-std::string Utf8(const std::u16string& text) { return sim::FileSystemName(text); }
-
 const std::string kNul(1, '\0');
 const std::u16string kWideNul(1, u'\0');
 
-// What the stand-in answers: Winamp 5.x unless a case changes it.
-struct AnswerPlayer {
-  int32_t version = 0x5666;
-  int32_t foobarAnswer = 0;
-  bool wideForms = true;  // 213 and 214; without them they answer 1, an unknown query
-  bool foobar = false;    // 125 always 0; 211/212 the playing item in UTF-8 for any index
-  std::vector<Song> playlist = Playlist();
-  int32_t playing = 2;
-  uint32_t ansiBuffer = kAnsiBuffer;
-  uint32_t wideBuffer = kWideBuffer;
-  // Queries answered with this number, placing nothing: a hostile or broken player.
-  std::map<LPARAM, int32_t> forced;
-};
+// What the stand-in answers: Winamp 5.x playing entry 2 unless a case changes it.
+using AnswerPlayer = fixture::MemoryPlayer;
 
 class PlayerAnswersTest : public PluginTest {
  protected:
   // A fresh desktop with the stand-in's window in its own 32-bit process.
   void StartPlayer() {
     fixture::ResetPlugin();
-    player_ = AnswerPlayer();
+    player_ = fixture::Winamp5Player();
+    player_.process = kPlayerProcess;
+    player_.playlist = Playlist();
+    player_.playing = 2;
+    player_.ansiBuffer = kAnsiBuffer;
+    player_.wideBuffer = kWideBuffer;
+    player_.onAddress = [this](uint32_t answer, bool wide) { HandOut(answer, wide); };
     handedOut_.clear();
     sim::StartProcess(kPlayerProcess);
-    window_ = sim::CreateTopWindow("Winamp v1.x", "3. Artist - Caf\xE9 - Winamp",
-                                   [this](UINT message, WPARAM wParam, LPARAM query) {
-                                     return Answer(message, wParam, query);
-                                   });
+    window_ =
+        sim::CreateTopWindow("Winamp v1.x", "3. Artist - Caf\xE9 - Winamp",
+                             [this](UINT message, WPARAM wParam, LPARAM query) {
+                               LRESULT answer = 0;
+                               fixture::AnswerOwnQuery(player_, message, wParam, query, answer);
+                               return answer;
+                             });
     sim::SetWindowProcess(window_, kPlayerProcess);
   }
 
-  LRESULT Answer(UINT message, WPARAM wParam, LPARAM query) {
-    if (message != WM_USER) return 0;
-    bool wide = query == 213 || query == 214;
-    auto forced = player_.forced.find(query);
-    if (forced != player_.forced.end()) {
-      HandOut(forced->second, wide);
-      return forced->second;
-    }
-    switch (query) {
-      case 0:
-        return player_.version;
-      case 0xF00B:
-        return player_.foobarAnswer;
-      case 125:
-        return player_.foobar ? 0 : player_.playing;
-      case 211:
-      case 212: {
-        size_t entry = player_.foobar ? static_cast<size_t>(player_.playing) : wParam;
-        if (entry >= player_.playlist.size()) return 0;
-        const Song& song = player_.playlist[entry];
-        const std::u16string& text = query == 211 ? song.file : song.title;
-        std::string bytes = player_.foobar ? Utf8(text) : Ansi(text);
-        sim::PutProcessMemory(kPlayerProcess, player_.ansiBuffer, bytes + kNul);
-        HandOut(static_cast<int32_t>(player_.ansiBuffer), false);
-        return static_cast<LRESULT>(player_.ansiBuffer);
-      }
-      case 213:
-      case 214: {
-        if (!player_.wideForms || wParam >= player_.playlist.size())
-          return player_.wideForms ? 0 : 1;
-        const Song& song = player_.playlist[wParam];
-        const std::u16string& text = query == 214 ? song.file : song.title;
-        sim::PutProcessMemory(kPlayerProcess, player_.wideBuffer, text + kWideNul);
-        HandOut(static_cast<int32_t>(player_.wideBuffer), true);
-        return static_cast<LRESULT>(player_.wideBuffer);
-      }
-    }
-    return 0;
-  }
-
   // Every address answered, with the bytes its string may be read through.
-  void HandOut(int32_t answer, bool wide) {
-    handedOut_.push_back({static_cast<uint32_t>(answer), kBound * (wide ? 2u : 1u)});
+  void HandOut(uint32_t answer, bool wide) {
+    handedOut_.push_back({answer, kBound * (wide ? 2u : 1u)});
   }
 
   // Asks as the caller does, with a watched path, and checks what must hold whatever the

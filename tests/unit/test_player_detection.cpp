@@ -116,6 +116,53 @@ TEST_F(PlayerDetectionTest, ReadPlayerTitleCutsThePlayersSuffix) {
   }
 }
 
+// The title the player's own answers must match: the caption's song without its entry
+// number, as the player numbers it.
+TEST_F(PlayerDetectionTest, CaptionSongTitleDropsTheEntryNumber) {
+  struct Case {
+    const char* name;
+    const char* title;  // as ReadPlayerTitle leaves it
+    const char* expected;
+  } cases[] = {
+      {"numbered from 1", "12. Artist - Song", "Artist - Song"},
+      {"numbered from 0 (foobar2000)", "0. Artist - Song", "Artist - Song"},
+      {"a long number", "100000. Artist - Song", "Artist - Song"},
+      {"no number", "Artist - Song", "Artist - Song"},
+      {"a title that begins with digits, numbered", "3. 99 Luftballons", "99 Luftballons"},
+      {"a title that begins with digits, no number", "99 Luftballons", "99 Luftballons"},
+      {"a title that begins with a number and a dot, no space", "1.5 Degrees", "1.5 Degrees"},
+      {"a title that begins with digits and a dot, no number, looks numbered",
+       "2001. A Space Odyssey", "A Space Odyssey"},
+      {"only digits", "123", "123"},
+      {"a dot without digits", ". Artist - Song", ". Artist - Song"},
+      {"digits, dot, no space", "12.Artist - Song", "12.Artist - Song"},
+      {"the number alone", "7. ", ""},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    const char* got = CaptionSongTitle(c.title);
+    EXPECT_STREQ(got, c.expected) << c.name << ": \"" << c.title << "\"";
+    EXPECT_TRUE(got >= c.title && got <= c.title + std::strlen(c.title))
+        << c.name << ": points into the title";
+  }
+  // From the window's caption, as the plug-in reads it.
+  const std::pair<const char*, const char*> captions[] = {
+      {"12. Artist - Caf\xE9 - Winamp", "Artist - Caf\xE9"},
+      {"3. Artist - Song - Winamp [Paused]", "Artist - Song"},
+      {"0. Artist - Song - Winamp", "Artist - Song"},
+      {"Artist - Song - Winamp", "Artist - Song"},
+      {"namp *** 12. Artist - Title - Winamp", "Artist - Title"},
+      {"** 12. Artist - Title - Winamp *** ", "Artist - Title"},
+  };
+  for (const auto& c : captions) {
+    sim::Reset();
+    HWND window = sim::CreateTopWindow(kWinamp2Class, c.first);
+    char caption[kCaptionWidth] = {};
+    ReadPlayerTitle(PlayerWindow{window, PlayerKindWinamp2}, caption, sizeof caption);
+    EXPECT_STREQ(CaptionSongTitle(caption), c.second) << "caption \"" << c.first << "\"";
+  }
+}
+
 TEST_F(PlayerDetectionTest, TitleSeparatorFollowsTheKind) {
   const std::pair<PlayerKind, char> cases[] = {{PlayerKindNone, '-'},
                                                {PlayerKindWinamp2, '-'},

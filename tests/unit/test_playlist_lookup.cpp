@@ -444,7 +444,7 @@ TEST_F(PlaylistLookupTest, FileTagsForWinamp2) {
       {"1,572,864 bytes", 1572864, "1.50"},
       {"missing file", -1, "0.00"},
       {"2 GiB - 1", INT32_MAX, "2048.00"},
-      {"2 GiB", int64_t(INT32_MAX) + 1, "0.00"},
+      {"2 GiB: the 64-bit size", int64_t(INT32_MAX) + 1, "2048.00"},
   };
   const std::string entry = Scratch("music") + "\\Song.mp3";
   for (const Case& c : cases) {

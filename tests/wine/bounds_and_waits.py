@@ -10,13 +10,12 @@ from scene import (AD_TEMPLATE, ALPHA, BETA, DLL, NICK_TEMPLATE, Song, advert, f
                    host, player, send, settings_bytes, write_settings)
 
 
-# The plug-in's longest waits for a player's answer: a status query or a Winamp 2.x transport
-# command, and query 120 (the player writes its whole playlist before it answers). A
-# command to a player that has stopped answering must return within its wait and this
-# margin for Wine's own work on a busy machine: the check is that it returns at all, not
-# how fast.
+# The plug-in's wait for a player's answer to a status query, a Winamp 2.x transport command
+# or one of the player's own queries (query 120 waits longer, as the player writes its whole
+# playlist before it answers, but no command here sends it first). A command to a player
+# that has stopped answering must return within its wait and this margin for Wine's own work
+# on a busy machine: the check is that it returns at all, not how fast.
 STATUS_WAIT_S = 1
-PLAYLIST_WAIT_S = 10
 WAIT_MARGIN_S = 5
 
 
@@ -61,21 +60,22 @@ def group_hung_player(R):
 def group_hung_commands(R):
     """Winamp 2.x stops answering: every command that asks it something, and the song tag,
     returns within its bounded wait (the first message sent waits, and the player is asked
-    nothing more during that command), its answers count as 0, each command gives the player
-    a fresh chance, and the host's next commands work."""
+    nothing more during that command), its answers count as 0 but give no song file, each
+    command gives the player a fresh chance, and the host's next commands work."""
     write_settings(AD_TEMPLATE, NICK_TEMPLATE)
     flag, flag_win = flag_file("hang-winamp2.flag")
     zero = dict(fields("winamp2", ALPHA), elapsed="0:00", length="0:00", khz="0", kbit="0")
-    # Query 120 goes unanswered: the index counts as 0, and the playlist is the one the
-    # player wrote while it still answered.
+    # The first message of each command is the player's version, for the song's file, with
+    # a status query's wait; it goes unanswered, so nothing more is asked: no index, no file
+    # (not even the playlist the player wrote while it still answered).
     rows = [
-        ("/xstsong", send(advert(zero)), PLAYLIST_WAIT_S),
-        ("/xstnick", "nick: np " + ALPHA.title, PLAYLIST_WAIT_S),
-        ("/xstsendsong", "dropfile: " + ALPHA.path, PLAYLIST_WAIT_S),
+        ("/xstsong", send(advert(zero)), STATUS_WAIT_S),
+        ("/xstnick", "nick: np " + ALPHA.title, STATUS_WAIT_S),
+        ("/xstsendsong", "none: unchanged", STATUS_WAIT_S),
         ("/xstnext", "none: unchanged", STATUS_WAIT_S),
-        ("(!XSONG%title %length %kbit %basename)", send(ALPHA.title + " 0:00 0 " + ALPHA.name),
-         PLAYLIST_WAIT_S),
-        ("/xstsong", send(advert(zero)), PLAYLIST_WAIT_S),  # asked again, again bounded
+        ("(!XSONG%title %length %kbit %basename)", send(ALPHA.title + " 0:00 0 "),
+         STATUS_WAIT_S),
+        ("/xstsong", send(advert(zero)), STATUS_WAIT_S),  # asked again, again bounded
     ]
     with player("winamp2", index=1, name="hung-winamp2",
                 args=["--hang-file", flag_win]) as p:
@@ -83,7 +83,8 @@ def group_hung_commands(R):
         try:
             R.check("hung winamp2: answering before", [send(BETA.title + " 3:05 128")],
                     h.send("(!XSONG%title %length %kbit)"))
-            # It now writes entry 0 first, as the index it will not answer counts as 0.
+            # Back to the first entry: an index not had, were it taken as 0, would name the
+            # playing song's file; even so none is given.
             R.check("hung winamp2: back to the first entry", ["none: unchanged"],
                     h.send("/xstprev"))
             touch(flag)

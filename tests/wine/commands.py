@@ -8,8 +8,8 @@ import harness
 from harness import (ADVERT, CONFIG_BOX, NICK_BOX, NICK_HELP_BOX, NOT_FOUND, SONG_HELP_BOX,
                      TRANSPORT_BOX, ansi)
 from scene import (AD_TEMPLATE, ALPHA, BETA, D, GAMMA, NICK_TEMPLATE, WINAMP_CLASS, WINAMP_DIR,
-                   advert, expect_outcomes, fields, host, player, playlist_text, send,
-                   settings_bytes, write_settings)
+                   advert, expect_outcomes, fields, host, own_queries, player, playlist_text,
+                   send, settings_bytes, write_settings)
 
 
 def group_catalogue(R):
@@ -179,9 +179,10 @@ def group_player(R, kind):
         ("/xstsendsong", "dropfile: " + (ALPHA if kind in WINAMP_CLASS else GAMMA).path),
         ("/xstad", send(ADVERT)),
     ] + HELP_ROWS
-    # What the player is asked: a song asks the status queries (Winamp 2.x: after query 120
-    # of the playlist step); the file search asks query 120 alone, whatever the player;
-    # the commands that need no player send it nothing.
+    # What the player is asked: a song asks the status queries (a Winamp-class player
+    # first its own answers for the song's file, which it gives, so no query 120); the file
+    # search asks a Winamp-class player the same own answers alone, the others query 120
+    # alone; the commands that need no player send it nothing.
     marks = ["#!mark 5", "(!XSONG)", "#!mark 6", "/xstsendsong", "#!mark 7", "/xstad",
              "/xstoldnick", "/xlconfig", "/xstsetsong", "/xstsetnick", "/xstsongs", "#!mark 8"]
     for number, row in enumerate(TRANSPORT):
@@ -226,9 +227,9 @@ def group_player(R, kind):
                                              [90, 91, 92, 93]], marks_taken)
     status = ["WM_USER wParam=0 lParam=105", "WM_USER wParam=1 lParam=105",
               "WM_USER wParam=0 lParam=126", "WM_USER wParam=1 lParam=126"]
-    playlist = ["WM_USER wParam=0 lParam=120"]
-    for mark, case, want in ((5, "a song", (playlist if kind in WINAMP_CLASS else []) + status),
-                             (6, "/xstsendsong", playlist),
+    search = own_queries(kind) if kind in WINAMP_CLASS else ["WM_USER wParam=0 lParam=120"]
+    for mark, case, want in ((5, "a song", own_queries(kind) + status),
+                             (6, "/xstsendsong", search),
                              (7, "commands that need no player", [])):
         got = [l.split(" answer=")[0] for l in segments.get(mark, [])
                if l.split(" ")[0] in MESSAGE_KINDS]

@@ -1,7 +1,8 @@
 """End to end under Wine: the playlist the plug-in finds a song's file in, through the
 registry's install directory and query 120: %filename, %basename, %fsize and "/xstsendsong";
 Winamp 5.x's playlist folder as its paths.ini names it; no entry at the player's index; and
-the right entry of a playlist of a million."""
+the right entry of a playlist of a million. Every player here gives useless answers to its
+own string queries (PLAYLIST_ROUTE), so that the plug-in takes the playlist's route."""
 
 import os
 import shutil
@@ -9,8 +10,8 @@ import shutil
 import harness
 from harness import SEND_FAIL_BOX, ansi, results
 from scene import (AD_TEMPLATE, ALPHA, BETA, D, GAMMA, MISSING, NICK_TEMPLATE, PLAYLIST,
-                   WINAMP5_DIR, WINAMP_DIR, Song, bare_player, expect_outcomes, fields, host,
-                   player, playlist_text, send, write_settings)
+                   PLAYLIST_ROUTE, WINAMP5_DIR, WINAMP_DIR, Song, bare_player, expect_outcomes,
+                   fields, host, player, playlist_text, send, write_settings)
 
 
 # Winamp 5.x's playlist folder: the songs of its playlist (one with a name outside ASCII,
@@ -41,7 +42,7 @@ def group_playlist(R):
         f = fields("winamp2", song)
         want_send = ("dropfile: " + song.path, []) if song is not MISSING else (
             "none: unchanged", [SEND_FAIL_BOX])
-        with player("winamp2", songs=songs, index=index) as p:
+        with player("winamp2", songs=songs, index=index, args=PLAYLIST_ROUTE) as p:
             run = host([FILES, "/xstsendsong"])
             log = p.log_lines()
         case = "playlist: entry %d (%s)" % (index, song.name)
@@ -55,7 +56,7 @@ def group_playlist(R):
     # The song file there, then deleted.
     doomed = Song("doomed.mp3", "Doom", "Gone Soon", 99, 4096)
     doomed.make()
-    with player("winamp2", songs=[doomed]):
+    with player("winamp2", songs=[doomed], args=PLAYLIST_ROUTE):
         before = host(["/xstsendsong", FILES])
         os.remove(D.unix("Music", doomed.name))
         after = host(["/xstsendsong", FILES])
@@ -68,7 +69,7 @@ def group_playlist(R):
 
     # No registry value: no playlist; the file fields stay empty and sending is silent.
     harness.set_winamp_directory(None)
-    with player("winamp2", args=[]) as p:
+    with player("winamp2", args=PLAYLIST_ROUTE):
         # player() registers the directory; take it away again under the running player.
         harness.set_winamp_directory(None)
         run = host([FILES, "/xstsendsong"])
@@ -77,7 +78,7 @@ def group_playlist(R):
     # A registry value naming a folder without a playlist: the same.
     harness.set_winamp_directory(D.win("Empty"))
     D.make_dir("Empty")
-    with bare_player("winamp2", "bare.log", ["--entry", ALPHA.entry()]):
+    with bare_player("winamp2", "bare.log", ["--entry", ALPHA.entry()] + list(PLAYLIST_ROUTE)):
         run = host([FILES, "/xstsendsong"])
     expect_outcomes(R, "playlist: no playlist file", run, [
         (FILES, send("||0.00")), ("/xstsendsong", "none: unchanged")])
@@ -119,8 +120,8 @@ def group_winamp5_folders(R):
         for leftover in (D.unix("Winamp5"), harness.unix_path(folder)):
             shutil.rmtree(leftover, ignore_errors=True)
         D.make_dir("Winamp5")
-        with player("winamp5", songs=PLAYLIST5, index=1, args=stale + options,
-                    name="folder5") as p:
+        with player("winamp5", songs=PLAYLIST5, index=1,
+                    args=stale + options + list(PLAYLIST_ROUTE), name="folder5") as p:
             run = host([FILES, "/xstsendsong"])
             log = p.log_lines()
         R.check(case + ": the player's folder", True, "playlist folder: " + ansi(folder) in log)
@@ -143,7 +144,8 @@ def group_winamp5_folders(R):
     D.write(("Winamp5", "winamp.m3u"), playlist_text(STALE5).encode("cp1252"))
     harness.set_winamp_directory(WINAMP5_DIR)
     with bare_player("winamp2", "unwritten5.log", ["--profile", "winamp5", "--index", "1"] +
-                     sum((["--entry", s.entry()] for s in PLAYLIST5), [])):
+                     sum((["--entry", s.entry()] for s in PLAYLIST5), []) +
+                     list(PLAYLIST_ROUTE)):
         run = host([FILES, "/xstsendsong"])
     expect_outcomes(R, "winamp5 folder: named but not written", run, [
         (FILES, send("||0.00")), ("/xstsendsong", "none: unchanged")])
@@ -173,7 +175,8 @@ def group_no_entry(R):
     want = [(FILES, send("||0.00")), ("/xstsendsong", "none: unchanged")]
     for case, kind, songs, index, options, (written, answer) in cases:
         case = "no entry: " + case
-        with player(kind, songs=songs, index=index, args=options, name="no-entry") as p:
+        with player(kind, songs=songs, index=index, args=options + list(PLAYLIST_ROUTE),
+                    name="no-entry") as p:
             run = host([FILES, "/xstsendsong"])
             log = p.log_lines()
         expect_outcomes(R, case, run, want)
@@ -185,7 +188,8 @@ def group_no_entry(R):
     # An empty playlist file, which no player wrote.
     D.write(("EmptyFile", "winamp.m3u"), b"")
     harness.set_winamp_directory(D.win("EmptyFile"))
-    with bare_player("winamp2", "empty-file.log", ["--entry", ALPHA.entry()]):
+    with bare_player("winamp2", "empty-file.log", ["--entry", ALPHA.entry()] +
+                     list(PLAYLIST_ROUTE)):
         run = host([FILES, "/xstsendsong"])
     expect_outcomes(R, "no entry: empty playlist file", run, want)
     harness.set_winamp_directory(WINAMP_DIR)
@@ -200,7 +204,8 @@ def group_big_playlist(R):
             f.write("C:\\Music\\Big\\song%07d.mp3|Artist %d|Title %d|200\n" % (i, i, i))
     harness.set_winamp_directory(WINAMP_DIR)
     with bare_player("winamp2", "big.log", ["--entries", D.win("big-entries.txt"),
-                                            "--index", str(count - 1), "--dir", WINAMP_DIR]):
+                                            "--index", str(count - 1), "--dir", WINAMP_DIR] +
+                     list(PLAYLIST_ROUTE)):
         run = host(["(!XSONG%title|%filename|%basename)"])
     last = count - 1
     want = "Title %d|C:\\Music\\Big\\song%07d.mp3|song%07d.mp3" % (last, last, last)

@@ -30,6 +30,28 @@ def appdata_winamp():
 WINAMP_CLASS = ("winamp2", "winamp5", "foobar")
 
 
+# The player's own answers to its string queries (211 to 214) made useless, each 1 as for a
+# query it does not know: the plug-in then finds the song's file through the playlist, as
+# the groups that test that route need.
+PLAYLIST_ROUTE = ("--hostile", "one")
+
+
+def own_queries(kind, index=0):
+    """What the plug-in asks a Winamp-class player for the song's file before anything else,
+    as fakeplayer logs it (without the answer): the version and IS_FOOBAR (0xF00B); then
+    foobar2000 the playing item's file and title, the others the index and that entry's
+    file and title (Winamp 5.x the wide forms, 214 and 213)."""
+    if kind not in WINAMP_CLASS:
+        return []
+    asked = ["WM_USER wParam=0 lParam=0", "WM_USER wParam=0 lParam=%d" % 0xF00B]
+    if kind == "foobar":
+        return asked + ["WM_USER wParam=0 lParam=211", "WM_USER wParam=0 lParam=212"]
+    file_query, title_query = (214, 213) if kind == "winamp5" else (211, 212)
+    return asked + ["WM_USER wParam=0 lParam=125",
+                    "WM_USER wParam=%d lParam=%d" % (index, file_query),
+                    "WM_USER wParam=%d lParam=%d" % (index, title_query)]
+
+
 class Song:
     def __init__(self, name, artist, title, seconds, size):
         self.name, self.artist, self.title, self.seconds, self.size = (

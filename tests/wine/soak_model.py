@@ -1,7 +1,8 @@
 """The soak's model of the plug-in: what it gives back for each chat line, as plain Python
 over one-byte-a-character str (the one of tests/support/reference_model.cpp, restated):
 expansion, the cut to 4095, the nick cut to 120 and "...", the space before a leading '/'
-that a song field put into chat text, the caption cuts, the song tag, the playlist entry."""
+that a song field put into chat text, the caption cuts, the song tag, the playlist entry,
+and what the player's own answers give."""
 
 from harness import DEFAULT_TEMPLATE, readable
 
@@ -13,6 +14,7 @@ ARTIST_WIDTH = 600
 TITLE_WIDTH = 640
 CAPTION_READ = 1199      # GetWindowTextA into 1200 bytes
 PIECE = 4095             # one read of the playlist line buffer
+ANSWER_BOUND = 1040      # a string of the player's own answers, its terminator within
 SETTINGS_READ = 8192     # ReadSettings reads both fields' worth
 
 TRANSPORT_WORDS = ["/xstplay", "/xststop", "/xstpause", "/xstnext", "/xstprev", "/xstopenfile",
@@ -132,6 +134,31 @@ def playlist_entry(playlist, index):
     if count < wanted:
         return None
     return last.split("\0")[0].split("\r")[0].split("\n")[0]
+
+
+def caption_song_title(title):
+    """The caption's title after its leading number "N. " (digits, '.', ' '), when it has
+    one: what the player's own title for its entry must equal."""
+    digits = 0
+    while digits < len(title) and "0" <= title[digits] <= "9":
+        digits += 1
+    return title[digits + 2:] if digits and title[digits:digits + 2] == ". " else title
+
+
+# The bytes of code page 1252 that name no character: Windows reads them as the control
+# characters of the same number.
+UNDEFINED_1252 = (0x81, 0x8D, 0x8F, 0x90, 0x9D)
+
+
+def answer_units(profile, text):
+    """The units a string of the player's own answers takes without its terminator, for a
+    text of the ANSI code page: Winamp 2.x answers in its bytes, Winamp 5.x in UTF-16
+    units, foobar2000 in UTF-8 bytes."""
+    if profile == "winamp2":
+        return len(text)
+    wide = "".join(chr(b) if b in UNDEFINED_1252 else bytes([b]).decode("cp1252")
+                   for b in text.encode("latin-1"))
+    return len(wide.encode("utf-8")) if profile == "foobar" else len(wide.encode("utf-16-le")) // 2
 
 
 def cdiv(a, b):

@@ -10,11 +10,11 @@ import time
 import harness
 from harness import (ADVERT, CONFIG_BOX, NICK_BOX, NICK_HELP_BOX, NOT_FOUND, SEND_FAIL_BOX,
                      SONG_HELP_BOX, TRANSPORT_BOX, Drive, FakePlayer, InteractiveHost, readable)
-from soak_model import (HOST_WIDTH, NAME_WIDTH, NICK_LIMIT, OTHER_WORDS, OWN_WORDS, SONG_TAG,
-                        TAG_NAMES, TEMPLATE_WIDTH, TRANSPORT_WORDS, caption_pieces,
-                        caption_title, cdiv, expansion, fold, host_action, minutes,
-                        playlist_entry, sample_rate, split_message, starts_with_command,
-                        templates_of)
+from soak_model import (ANSWER_BOUND, HOST_WIDTH, NAME_WIDTH, NICK_LIMIT, OTHER_WORDS, OWN_WORDS,
+                        SONG_TAG, TAG_NAMES, TEMPLATE_WIDTH, TRANSPORT_WORDS, answer_units,
+                        caption_pieces, caption_song_title, caption_title, cdiv, expansion,
+                        fold, host_action, minutes, playlist_entry, sample_rate, split_message,
+                        starts_with_command, templates_of)
 
 
 # ---------------------------------------------------------------------------------------
@@ -347,7 +347,7 @@ class Soak:
         f = {"artist": artist, "title": title, "songname": artist + " - " + title,
              "filename": "", "basename": "", "fsize": ""}
         if setup.kind == "winamp2":
-            entry = self.find_entry(player)
+            entry = self.song_file(player)
             if entry is not None:
                 f["filename"] = entry
                 f["basename"] = entry[entry.rfind("\\") + 1:]
@@ -357,20 +357,40 @@ class Soak:
                  khz=sample_rate(khz), kbit=str(kbps))
         return f
 
+    def own_answer(self, player):
+        """The song's file as the Winamp window's own answers give it, or None when the
+        plug-in cannot trust them and searches the playlist: the current entry's file and
+        title (foobar2000's playing item, the same), each a string of one unit or more
+        within ANSWER_BOUND, and the title the caption's."""
+        setup = player.setup
+        if setup.kind != "winamp2" or player.hung or not setup.entries:
+            return None
+        path, artist, title, _ = setup.entries[setup.index]
+        said = artist + " - " + title
+        if any(not text or answer_units(setup.profile, text) >= ANSWER_BOUND
+               for text in (path, said)):
+            return None
+        shown = caption_song_title(caption_title(setup.kind, setup.caption()))
+        return path if said == shown else None
+
+    def song_file(self, player):
+        """The song's file the plug-in finds: the player's own answer, else the playlist's."""
+        own = self.own_answer(player)
+        return own if own is not None else self.find_entry(player)
+
     def find_entry(self, player):
         """The playlist search: query 120 (the index; 0 from a player that does not answer,
         and an answering Winamp-class player writes its playlist first, into its folder),
         then the entry of the playlist in the folder the install directory's paths.ini
         names, else in the install directory."""
         setup = player.setup
-        index = 0
-        if not player.hung:
-            index = setup.index
-            if setup.kind == "winamp2":
-                folder = self.playlist_folder if setup.profile == "winamp5" else self.winamp_dir
-                self.playlists[folder.lower()] = setup.playlist()
+        if player.hung:
+            return None  # query 120 not answered: no index, no file
+        if setup.kind == "winamp2":
+            folder = self.playlist_folder if setup.profile == "winamp5" else self.winamp_dir
+            self.playlists[folder.lower()] = setup.playlist()
         read = (self.playlist_folder or self.winamp_dir).lower()
-        return playlist_entry(self.playlists.get(read), index)
+        return playlist_entry(self.playlists.get(read), setup.index)
 
     def expect_chat(self, template, player):
         """Chat text of template for the active player: (text, first from song)."""
@@ -424,7 +444,7 @@ class Soak:
             if folded == "/xstsendsong":
                 if player is None:
                     return [], "send: " + NOT_FOUND, None
-                entry = self.find_entry(player)
+                entry = self.song_file(player)
                 if entry is None:
                     return [], "none: unchanged", None
                 if len("/dropfile ") + len(entry) + 1 > HOST_WIDTH or entry not in self.songs:

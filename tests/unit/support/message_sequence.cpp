@@ -69,6 +69,12 @@ std::string DescribeAll(const sim::Message* begin, const sim::Message* end) {
 
 }  // namespace
 
+std::vector<sim::Message> Joined(std::initializer_list<MessageTable> tables) {
+  std::vector<sim::Message> rows;
+  for (const MessageTable& table : tables) rows.insert(rows.end(), table.begin(), table.end());
+  return rows;
+}
+
 bool ExpectSequence(const std::string& caseName, const std::vector<sim::Message>& got,
                     MessageTable expected) {
   size_t common = got.size() < expected.size() ? got.size() : expected.size();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ class MessageTable {
   MessageTable() : rows_(nullptr), count_(0) {}
   template <size_t N>
   MessageTable(const sim::Message (&rows)[N]) : rows_(rows), count_(N) {}
+  // A sequence put together while the test runs (Joined); the rows must outlive the view.
+  MessageTable(const std::vector<sim::Message>& rows) : rows_(rows.data()), count_(rows.size()) {}
   const sim::Message* begin() const { return rows_; }
   const sim::Message* end() const { return rows_ + count_; }
   size_t size() const { return count_; }
@@ -27,6 +30,9 @@ class MessageTable {
   const sim::Message* rows_;
   size_t count_;
 };
+
+// The tables one after another, as one sequence: what a command sends in its steps.
+std::vector<sim::Message> Joined(std::initializer_list<MessageTable> tables);
 
 // Fails the test unless got is expected, row by row. At the first row that differs it says
 // which index, what came and what was expected (a message as "{sent WM_COMMAND 40048
