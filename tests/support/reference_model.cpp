@@ -115,8 +115,10 @@ std::string ExpectedSongTag(const std::string& rest, const std::string& advertTe
                             const SongInfo& song) {
   const size_t kHostWidth = 4096;
   if (rest == ")") return ExpectedExpansion(advertTemplate, song, true, kHostWidth);
-  // The closing ")", the text's last character, is no part of the template.
-  std::string inlineTemplate = rest.substr(0, rest.empty() ? 0 : rest.size() - 1);
+  // A closing ")", the text's last character, is no part of the template; a text that ends
+  // otherwise is the template whole.
+  bool closed = !rest.empty() && rest.back() == ')';
+  std::string inlineTemplate = rest.substr(0, closed ? rest.size() - 1 : rest.size());
   return ExpectedExpansion(inlineTemplate, song, true, kHostWidth);
 }
 

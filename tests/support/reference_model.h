@@ -17,7 +17,9 @@ namespace model {
 std::string ExpectedExpansion(const std::string& songTemplate, const SongInfo& song, bool chat,
                               size_t width);
 
-// The song tag "(!XSONG" + rest for the stored advertisement template, into the host buffer.
+// The song tag "(!XSONG" + rest for the stored advertisement template, into the host buffer:
+// rest ")" is the stored template; else rest without its last character when that is ")",
+// or rest whole, is the template.
 std::string ExpectedSongTag(const std::string& rest, const std::string& advertTemplate,
                             const SongInfo& song);
 

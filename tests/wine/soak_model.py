@@ -80,6 +80,15 @@ def expansion(template, song, chat, width=HOST_WIDTH):
     return out, first_from_song
 
 
+def tag_template(rest, advert):
+    """The template of the song tag "(!XSONG" + rest: the stored one for ")", else rest
+    without its last character when that is ")", or rest whole (a message that ends inside
+    the tag)."""
+    if rest == ")":
+        return advert
+    return rest[:-1] if rest.endswith(")") else rest
+
+
 def caption_title(kind, caption):
     """The caption as read (1199 characters at most), its player suffix cut off."""
     title = caption[:CAPTION_READ]

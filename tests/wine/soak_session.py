@@ -14,7 +14,7 @@ from soak_model import (HOST_WIDTH, NAME_WIDTH, NICK_LIMIT, OTHER_WORDS, OWN_WOR
                         TAG_NAMES, TEMPLATE_WIDTH, TRANSPORT_WORDS, caption_pieces,
                         caption_title, cdiv, expansion, fold, host_action, minutes,
                         playlist_entry, sample_rate, split_message, starts_with_command,
-                        templates_of)
+                        tag_template, templates_of)
 
 
 # ---------------------------------------------------------------------------------------
@@ -439,8 +439,7 @@ class Soak:
             elif player is None:
                 piece_text, from_song = NOT_FOUND, False
             else:
-                rest = text[len(SONG_TAG):]
-                template = self.advert if rest == ")" else rest[:-1]
+                template = tag_template(text[len(SONG_TAG):], self.advert)
                 piece_text, from_song = expansion(template, self.song_fields(player), True)
             if message == "" and piece_text:
                 origin_from_song = from_song
