@@ -178,10 +178,13 @@ void ExpectedTemplates(const std::string& fileBytes, std::string& advert, std::s
 
 bool ExpectedEntry(const std::string& playlistBytes, int32_t index, std::string& entry) {
   if (index < 0) return false;
+  const std::string kByteOrderMark = "\xEF\xBB\xBF";
+  std::string bytes = playlistBytes;
+  if (bytes.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
+    bytes.erase(0, kByteOrderMark.size());
   std::string text;
-  for (size_t i = 0; i < playlistBytes.size(); ++i)
-    if (!(playlistBytes[i] == '\r' && i + 1 < playlistBytes.size() && playlistBytes[i + 1] == '\n'))
-      text += playlistBytes[i];
+  for (size_t i = 0; i < bytes.size(); ++i)
+    if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) text += bytes[i];
   std::string buffer;
   int64_t wanted = static_cast<int64_t>(index) + 1;
   int64_t count = 0;

@@ -34,12 +34,13 @@ void ExpectedPieces(PlayerKind kind, const std::string& title, std::string& arti
 // the default text.
 void ExpectedTemplates(const std::string& fileBytes, std::string& advert, std::string& nick);
 
-// The playlist entry for an index: reads of at most 4095 characters up to and including a
-// line feed, as fgets reads a text file on Windows (CR LF is one line feed; a lone CR, NUL
-// and Ctrl-Z are ordinary bytes), each counted when its first character is not '#', until
-// index + 1 are counted. False when the file ends first or the index is below 0: no entry,
-// no file. Else entry is the last read up to its first NUL, cut at its first CR and then
-// at its first LF.
+// The playlist entry for an index: after a UTF-8 byte-order mark that begins the file (EF BB
+// BF, dropped; anywhere else ordinary bytes), reads of at most 4095 characters up to and
+// including a line feed, as fgets reads a text file on Windows (CR LF is one line feed; a
+// lone CR, NUL and Ctrl-Z are ordinary bytes), each counted when its first character is not
+// '#', until index + 1 are counted. False when the file ends first or the index is below 0:
+// no entry, no file. Else entry is the last read up to its first NUL, cut at its first CR
+// and then at its first LF.
 bool ExpectedEntry(const std::string& playlistBytes, int32_t index, std::string& entry);
 
 // "%d:%.2d" of seconds / 60 and seconds % 60, and plain decimal, as the status fields hold.

@@ -14,6 +14,7 @@ TITLE_WIDTH = 640
 CAPTION_READ = 1199      # GetWindowTextA into 1200 bytes
 PIECE = 4095             # one read of the playlist line buffer
 SETTINGS_READ = 8192     # ReadSettings reads both fields' worth
+BYTE_ORDER_MARK = "\xef\xbb\xbf"  # UTF-8's, as one-byte characters
 
 TRANSPORT_WORDS = ["/xstplay", "/xststop", "/xstpause", "/xstnext", "/xstprev", "/xstopenfile",
                    "/xstopenurl"]
@@ -124,11 +125,14 @@ def caption_pieces(kind, title):
 
 
 def playlist_entry(playlist, index):
-    """The file of entry index, or None (no entry, no file): reads of at most 4095
-    characters up to and including a line feed (CR LF read as one line feed), each counted
-    unless it begins with '#'; then cut at the first NUL, CR and LF."""
+    """The file of entry index, or None (no entry, no file): after a UTF-8 byte-order mark
+    that begins the file, reads of at most 4095 characters up to and including a line feed
+    (CR LF read as one line feed), each counted unless it begins with '#'; then cut at the
+    first NUL, CR and LF."""
     if playlist is None or index < 0:
         return None
+    if playlist.startswith(BYTE_ORDER_MARK):
+        playlist = playlist[len(BYTE_ORDER_MARK):]
     text = playlist.replace("\r\n", "\n")
     wanted, count, at, last = index + 1, 0, 0, None
     while count < wanted and at < len(text):
