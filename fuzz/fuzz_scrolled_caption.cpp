@@ -1,6 +1,7 @@
 // Winamp's scrolled caption turned back into the caption it scrolls. For any caption the
-// result is what a reference that builds the frames finds, nothing past the caption's NUL
-// is read or written, and a text changes only by getting shorter. For a caption without
+// result is what the reference model finds by building the frames, nothing past the
+// caption's NUL is read or written, and a text changes only by getting shorter. For a caption
+// without
 // '*' (so that no piece of it can be taken for the separator), every frame of its scroll
 // gives the caption back.
 //
@@ -11,42 +12,15 @@
 
 #include "fuzz/support/fuzz_support.h"
 #include "player/scrolled_caption.h"
+#include "tests/support/reference_model.h"
 #include "tests/support/sentinel_block.h"
 #include "tests/support/text_helpers.h"
 
 namespace {
 
+// The frames built below, as the player shows them.
 const std::string kSeparator = " *** ";
 const char* const kFrameBStarts[] = {" *** ", "*** ", "** "};
-
-// The reference: the text that caption is a frame of, found by building each frame a
-// candidate would give and comparing it whole. Frame B first; then frame A, the shortest
-// candidate first. False when caption is no frame.
-bool ReferenceUnscroll(const std::string& caption, std::string& unscrolled) {
-  size_t n = caption.size();
-  for (const char* start : kFrameBStarts) {
-    size_t startLength = std::strlen(start);
-    if (n <= startLength + kSeparator.size()) continue;
-    std::string inner = caption.substr(startLength, n - startLength - kSeparator.size());
-    if (start + inner + kSeparator == caption) {
-      unscrolled = inner;
-      return true;
-    }
-  }
-  // Frame A of a text of m characters at p is (m - p) + 5 + m long, with p from 0 to m - 1:
-  // from m + 6 to 2 * m + 5 characters.
-  for (size_t m = 1; m + kSeparator.size() + 1 <= n; ++m) {
-    if (2 * m + kSeparator.size() < n) continue;
-    if (caption.compare(n - m - kSeparator.size(), kSeparator.size(), kSeparator) != 0) continue;
-    std::string candidate = caption.substr(n - m);
-    size_t p = 2 * m + kSeparator.size() - n;
-    if (candidate.substr(p) + kSeparator + candidate == caption) {
-      unscrolled = candidate;
-      return true;
-    }
-  }
-  return false;
-}
 
 struct Unscrolled {
   bool changed;
@@ -66,7 +40,7 @@ Unscrolled Unscroll(const std::string& text) {
 void RequireReference(const std::string& caption) {
   Unscrolled result = Unscroll(caption);
   std::string expected = caption;
-  bool frame = ReferenceUnscroll(caption, expected);
+  bool frame = model::UnscrolledCaption(caption, expected);
   fuzz::Require(result.changed == frame && result.text == expected,
                 "caption %s: expected %s %s, got %s %s", fixture::Show(caption).c_str(),
                 frame ? "a frame of" : "unchanged", fixture::Show(expected).c_str(),

@@ -70,6 +70,9 @@ std::string Piece(const std::string& text, long start, long count, size_t width)
   return piece.substr(0, width - 1);
 }
 
+const std::string kScrollSeparator = " *** ";
+const char* const kFrameBStarts[] = {" *** ", "*** ", "** "};
+
 }  // namespace
 
 std::string ExpectedExpansion(const std::string& songTemplate, const SongInfo& song, bool chat,
@@ -122,8 +125,38 @@ std::string ExpectedSongTag(const std::string& rest, const std::string& advertTe
   return ExpectedExpansion(inlineTemplate, song, true, kHostWidth);
 }
 
+// Found by building each frame a candidate would give and comparing it whole.
+bool UnscrolledCaption(const std::string& caption, std::string& unscrolled) {
+  size_t n = caption.size();
+  for (const char* start : kFrameBStarts) {
+    size_t startLength = std::strlen(start);
+    if (n <= startLength + kScrollSeparator.size()) continue;
+    std::string inner = caption.substr(startLength, n - startLength - kScrollSeparator.size());
+    if (start + inner + kScrollSeparator == caption) {
+      unscrolled = inner;
+      return true;
+    }
+  }
+  // Frame A of a text of m characters at p is (m - p) + 5 + m long, with p from 0 to m - 1:
+  // from m + 6 to 2 * m + 5 characters.
+  for (size_t m = 1; m + kScrollSeparator.size() + 1 <= n; ++m) {
+    if (2 * m + kScrollSeparator.size() < n) continue;
+    if (caption.compare(n - m - kScrollSeparator.size(), kScrollSeparator.size(),
+                        kScrollSeparator) != 0)
+      continue;
+    std::string candidate = caption.substr(n - m);
+    size_t p = 2 * m + kScrollSeparator.size() - n;
+    if (candidate.substr(p) + kScrollSeparator + candidate == caption) {
+      unscrolled = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string ExpectedTitle(PlayerKind kind, const std::string& caption) {
   std::string title = caption.substr(0, caption.find('\0')).substr(0, 1199);
+  if (kind == PlayerKindWinamp2) UnscrolledCaption(title, title);
   char separator = kind == PlayerKindWinamp3 ? '(' : '-';
   size_t at = title.rfind(separator);
   if (at != std::string::npos && at != 0) title.erase(at - 1);

@@ -23,8 +23,16 @@ std::string ExpectedExpansion(const std::string& songTemplate, const SongInfo& s
 std::string ExpectedSongTag(const std::string& rest, const std::string& advertTemplate,
                             const SongInfo& song);
 
+// The normal caption that caption is one frame of while Winamp scrolls it in the taskbar,
+// found by building the frames each candidate text C gives and comparing them whole: frame
+// B " *** " + C + " *** ", "*** " + C + " *** " or "** " + C + " *** " (tried first, C not
+// empty), else frame A C[p:] + " *** " + C for p from 0 to one less than C's length, the
+// shortest C first. False, and unscrolled as it was, when caption is no frame.
+bool UnscrolledCaption(const std::string& caption, std::string& unscrolled);
+
 // The caption after the player's suffix is cut off (GetWindowTextA gives at most 1199
-// characters), and its artist and title pieces for the kind.
+// characters; the Winamp 2.x window's is first turned back into the caption it scrolls,
+// when it is a frame), and its artist and title pieces for the kind.
 std::string ExpectedTitle(PlayerKind kind, const std::string& caption);
 void ExpectedPieces(PlayerKind kind, const std::string& title, std::string& artist,
                     std::string& songTitle);
