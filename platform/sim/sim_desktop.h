@@ -99,7 +99,8 @@ void ClearFileCalls();
 // Another process holding a file open without sharing, as a virus scanner or a backup or
 // sync tool does for a while (sim_held_files.cpp): until released, CreateFileA that opens
 // the file and DeleteFileA of it fail with ERROR_SHARING_VIOLATION, as on Windows; creating
-// it anew still fails with ERROR_FILE_EXISTS. The path is compared as given.
+// it anew still fails with ERROR_FILE_EXISTS; MoveFileExA that would replace it fails with
+// ERROR_ACCESS_DENIED. The path is compared as given.
 void HoldFile(const std::string& path);
 void ReleaseFile(const std::string& path);
 

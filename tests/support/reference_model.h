@@ -42,6 +42,16 @@ void ExpectedPieces(PlayerKind kind, const std::string& title, std::string& arti
 // the default text.
 void ExpectedTemplates(const std::string& fileBytes, std::string& advert, std::string& nick);
 
+// The settings file that a save writes, or false when it writes none. A template this
+// process set since its start (advertSet, nickSet) is written as it holds it (advert,
+// nick); one it did not set is taken from the file as it stands (fileBytes, null when
+// there is none, and then as held): read as a start reads it, an empty one the default
+// unless the held one is empty too. None is written when a template must come from a file
+// that is there but cannot be read (readable false). The platform's part (a replace that
+// is refused, no temporary name free) is the caller's.
+bool ExpectedSave(const std::string* fileBytes, bool readable, const std::string& advert,
+                  bool advertSet, const std::string& nick, bool nickSet, std::string& written);
+
 // The playlist entry for an index: after a UTF-8 byte-order mark that begins the file (EF BB
 // BF, dropped; anywhere else ordinary bytes), reads of at most 4095 characters up to and
 // including a line feed, as fgets reads a text file on Windows (CR LF is one line feed; a

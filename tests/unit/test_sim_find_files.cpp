@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/win32.h"
-#include "tests/unit/support/plugin_fixture.h"
 #include "tests/support/files.h"
+#include "tests/unit/support/plugin_fixture.h"
 
 namespace {
 
@@ -46,6 +46,7 @@ TEST_F(SimFindFilesTest, HeldAndReadFilesAnswerAsWineDoes) {
       "file read-held ret=invalid error=32",
       "file delete-held ret=0 error=32",
       "file create-new-held ret=invalid error=80",
+      "file move-onto-held ret=0 error=5",
       "file read-released ret=valid",
       "file read ret=1 got=5",
       "file read-eof ret=1 got=0",
@@ -68,6 +69,11 @@ TEST_F(SimFindFilesTest, HeldAndReadFilesAnswerAsWineDoes) {
   got.push_back(HandleLine("read-held", OpenToRead(file)));
   got.push_back(FileLine("delete-held", DeleteFileA(file.c_str())));
   got.push_back(HandleLine("create-new-held", CreateNew(file)));
+  const std::string other = folder + "/other.dat";
+  fixture::WriteFileBytes(other, "other");
+  got.push_back(
+      FileLine("move-onto-held", MoveFileExA(other.c_str(), file.c_str(),
+                                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)));
   sim::ReleaseFile(file);
   HANDLE reader = OpenToRead(file);
   got.push_back(HandleLine("read-released", reader));
@@ -90,6 +96,7 @@ TEST_F(SimFindFilesTest, HeldAndReadFilesAnswerAsWineDoes) {
   EXPECT_EQ(got, wine);
   EXPECT_EQ(std::string(bytes, 5), "hello") << "what the first read gave";
   EXPECT_EQ(fixture::ReadFileBytes(file), "hello") << "the held file was changed";
+  EXPECT_TRUE(fixture::FileExists(other)) << "the file that was to replace it is gone";
   EXPECT_TRUE(fixture::FileExists(readOnly)) << "the read-only file was removed";
   EXPECT_EQ(sim::OpenFileHandles(), 0);
 }

@@ -5,6 +5,11 @@
 // against tests/data/win32_answers.txt, as the unit tests check the stand-in's.
 //
 //   win32-probe DIR     DIR: an existing folder for the probe's files (Windows path)
+//   win32-probe --hold FILE
+//       holds FILE open without sharing, as a virus scanner or a backup tool does for a
+//       while, so that the end-to-end tests can have a second process in the way: prints
+//       "held" once the file is open (or "hold failed error=N" and exits 1), then keeps it
+//       until its standard input ends or gives a line, prints "released" and exits 0
 //
 // Lines: those of the cases in probe_cases.h (profile, expand, folder, same, file, module),
 // then
@@ -90,11 +95,27 @@ void PrintLines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) std::printf("%s\n", line.c_str());
 }
 
+int Hold(const char* path) {
+  HANDLE file =
+      CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    std::printf("hold failed error=%lu\n", static_cast<unsigned long>(GetLastError()));
+    return 1;
+  }
+  std::printf("held\n");
+  std::fflush(stdout);
+  std::getchar();
+  CloseHandle(file);
+  std::printf("released\n");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--hold") return Hold(argv[2]);
   if (argc != 2) {
-    std::fprintf(stderr, "usage: win32-probe DIR\n");
+    std::fprintf(stderr, "usage: win32-probe DIR | --hold FILE\n");
     return 1;
   }
   const ProbePlace place = {argv[1], '\\', HoldOpen, LetGo};
