@@ -15,6 +15,7 @@
 #include "tests/support/expected_texts.h"
 #include "tests/support/files.h"
 #include "tests/support/fresh_plugin.h"
+#include "tests/support/pending_settings.h"
 #include "tests/support/reference_model.h"
 #include "tests/support/sentinel_block.h"
 #include "tests/support/text_helpers.h"
@@ -62,10 +63,86 @@ SongInfo SongOf(const Call& c) {
     if (stat(entry.c_str(), &info) == 0 && S_ISREG(info.st_mode)) bytes = info.st_size;
   }
   char size[64];
+  // The size is taken as a signed 32-bit count: a file of 2 GiB or more shows 0.00, as one
+  // that does not open. (Once the plug-in reads the 64-bit size, this is the line to change.)
   double mebibytes = bytes >= 0 && bytes <= INT32_MAX ? static_cast<double>(bytes) / 1048576.0 : 0;
   std::snprintf(size, sizeof size, "%.2f", mebibytes);
   put(song.fileSize, sizeof song.fileSize, size);
   return song;
+}
+
+// ---- The settings file -------------------------------------------------------------------
+
+// What a save must do, from the case's record: the status, and the file it leaves.
+struct SaveOutcome {
+  bool writes;
+  std::string file;  // the settings file's bytes after the save
+  int status;        // what WriteSettings answers
+};
+
+bool StaleLeftover(const PlantedFile& file) { return file.pattern && file.stale; }
+
+// Every name this process may write its temporary file under is taken by a planted file
+// that the save's removal of stale ones leaves.
+bool OwnNamesTaken(const Call& c) {
+  for (int attempt = 0; attempt < fixture::kPendingSettingsAttempts; ++attempt) {
+    std::string path =
+        fixture::ModuleDirectory() + fixture::PendingSettingsName(c.processId, attempt);
+    bool taken = std::any_of(c.planted.begin(), c.planted.end(), [&](const PlantedFile& f) {
+      return f.path == path && !StaleLeftover(f);
+    });
+    if (!taken) return false;
+  }
+  return true;
+}
+
+// The templates after the call (as this process holds them and whether it set them) saved
+// over the settings file as it was before the call.
+SaveOutcome ExpectedSaveOutcome(const Call& c, const std::string& advert, bool advertSet,
+                                const std::string& nick, bool nickSet) {
+  SaveOutcome outcome = {false, c.settingsBefore, 0};
+  std::string written;
+  if (!model::ExpectedSave(c.settingsExisted ? &c.settingsBefore : nullptr, !c.settingsHeld, advert,
+                           advertSet, nick, nickSet, written))
+    return outcome;  // a template must come from a file that cannot be read
+  if (OwnNamesTaken(c)) return outcome;
+  // Written whole under a temporary name, but the replace of a file that another program
+  // holds is refused: the data could not be stored.
+  if (c.settingsHeld) {
+    outcome.status = -1;
+    return outcome;
+  }
+  outcome.writes = true;
+  outcome.file = written;
+  return outcome;
+}
+
+// The settings file and what lies beside it after a save: the planted files that are no
+// stale temporary files, and no temporary file of the save itself.
+void CheckSave(const Call& c, const SaveOutcome& outcome, const char* command) {
+  bool exists = false;
+  std::string onDisk = fixture::ReadFileBytes(fixture::SettingsPath(), &exists);
+  bool expectedExists = c.settingsExisted || outcome.writes;
+  Require(exists == expectedExists && onDisk == outcome.file,
+          "%s: settings file %s, expected %s: %s", command,
+          exists ? Show(onDisk).c_str() : "missing",
+          expectedExists ? Show(outcome.file).c_str() : "none", c.what.c_str());
+  std::vector<std::string> beside;
+  if (exists) beside.push_back(fixture::SettingsPath());
+  for (const PlantedFile& file : c.planted)
+    if (!StaleLeftover(file)) beside.push_back(file.path);
+  std::sort(beside.begin(), beside.end());
+  std::vector<std::string> found = fixture::FilesIn(fixture::ModuleDirectory());
+  std::string shown;
+  for (const std::string& path : found) shown += " " + Show(path);
+  Require(found == beside, "%s: %zu files beside the settings file, expected %zu:%s: %s", command,
+          found.size(), beside.size(), shown.c_str(), c.what.c_str());
+}
+
+// A save removed the stale temporary files.
+void ForgetRemovedLeftovers(Call& c) {
+  c.planted.erase(std::remove_if(c.planted.begin(), c.planted.end(), StaleLeftover),
+                  c.planted.end());
 }
 
 // ---- One check for each command word ----------------------------------------------------
@@ -95,21 +172,23 @@ void CheckSong(const Call& c) {
 }
 
 // "/xstsetsong" (isSong) and "/xstsetnick": a non-empty argument is the new template, cut to
-// its field and on disk when the command returns; an empty one shows the help and changes
-// nothing.
+// its field, set by this process and saved when the command returns (with the other
+// template as the file gives it, unless this process set that one too); an empty one shows
+// the help and changes nothing.
 void CheckSetter(const Call& c, bool isSong) {
   const char* command = isSong ? "/xstsetsong" : "/xstsetnick";
   std::string newAdvert = c.advert, newNick = c.nick;
-  if (!c.argument.empty())
+  bool advertSet = c.advertSet, nickSet = c.nickSet;
+  if (!c.argument.empty()) {
     (isSong ? newAdvert : newNick) = c.argument.substr(0, kTemplateWidth - 1);
+    (isSong ? advertSet : nickSet) = true;
+  }
   Require(!c.untouched && c.text.empty(), "%s: buffer not emptied: %s", command, c.what.c_str());
   Require(newAdvert == PluginState.advertTemplate && newNick == PluginState.nickTemplate,
           "%s: templates not as set: %s", command, c.what.c_str());
-  std::string onDisk = fixture::ReadFileBytes(fixture::SettingsPath());
-  std::string expectedDisk =
-      c.argument.empty() ? c.settingsBefore : expected::SettingsFile(newAdvert, newNick);
-  Require(onDisk == expectedDisk, "%s: settings file %s, expected %s: %s", command,
-          Show(onDisk).c_str(), Show(expectedDisk).c_str(), c.what.c_str());
+  SaveOutcome outcome = {false, c.settingsBefore, 0};
+  if (!c.argument.empty()) outcome = ExpectedSaveOutcome(c, newAdvert, advertSet, newNick, nickSet);
+  CheckSave(c, outcome, command);
   std::vector<std::string> help;
   if (c.argument.empty())
     help.push_back(isSong ? expected::SetSongHelp() : expected::SetNickHelp());
@@ -158,6 +237,10 @@ void CheckSendSong(const Call& c) {
     Require(c.untouched && c.boxes.empty(), "/xstsendsong without an entry: %s", c.what.c_str());
     return;
   }
+  // Whatever opens is offered. Device names (NUL, AUX, COM1, also "nul.mp3" in a folder)
+  // are no devices in the stand-in yet: there they are files that are not there, and get
+  // the box. (Once the stand-in names devices and the plug-in offers regular files only,
+  // this is where a device, a folder or a pipe that opens gets the box too.)
   FILE* file = std::fopen(entry.c_str(), "rb");
   bool opens = file != nullptr;
   if (file) std::fclose(file);
@@ -240,7 +323,7 @@ std::string SavedName(const fixture::FakeMessenger* messenger) {
 void RunCommand(const std::string& word, Call& call) {
   PluginRecord before;
   std::memcpy(&before, &PluginState, sizeof before);
-  call.settingsBefore = fixture::ReadFileBytes(fixture::SettingsPath());
+  call.settingsBefore = fixture::ReadFileBytes(fixture::SettingsPath(), &call.settingsExisted);
   size_t boxesBefore = sim::MessageBoxes().size();
   const char* what = call.what.c_str();
 
@@ -272,6 +355,22 @@ void RunCommand(const std::string& word, Call& call) {
   if (call.hung && call.player != nullptr)
     Require(sent <= 1, "%zu synchronous messages to a player that does not answer: %s", sent, what);
   row->check(call);
+  bool setter = row->check == CheckSetSong || row->check == CheckSetNick;
+  if (setter && !call.argument.empty()) {
+    (row->check == CheckSetSong ? call.advertSet : call.nickSet) = true;
+    ForgetRemovedLeftovers(call);
+  }
+}
+
+void RunStop(Call& call) {
+  call.settingsBefore = fixture::ReadFileBytes(fixture::SettingsPath(), &call.settingsExisted);
+  SaveOutcome outcome =
+      ExpectedSaveOutcome(call, call.advert, call.advertSet, call.nick, call.nickSet);
+  int status = Uninitialize();
+  Require(status == outcome.status, "the stop answered %d, expected %d: %s", status, outcome.status,
+          call.what.c_str());
+  CheckSave(call, outcome, "the stop");
+  ForgetRemovedLeftovers(call);
 }
 
 void RunSongTag(const std::string& tag, const Call& call) {
