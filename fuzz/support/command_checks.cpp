@@ -73,8 +73,10 @@ SongInfo SongOf(const Call& c) {
 
 // ---- The settings file -------------------------------------------------------------------
 
-// What a save must do, from the case's record: the status, and the file it leaves.
+// What a call must do to the settings file, from the case's record: whether it saves, the
+// status, and the file it leaves.
 struct SaveOutcome {
+  bool saves;  // WriteSettings runs (and first removes the stale temporary files)
   bool writes;
   std::string file;  // the settings file's bytes after the save
   int status;        // what WriteSettings answers
@@ -100,7 +102,7 @@ bool OwnNamesTaken(const Call& c) {
 // over the settings file as it was before the call.
 SaveOutcome ExpectedSaveOutcome(const Call& c, const std::string& advert, bool advertSet,
                                 const std::string& nick, bool nickSet) {
-  SaveOutcome outcome = {false, c.settingsBefore, 0};
+  SaveOutcome outcome = {true, false, c.settingsBefore, 0};
   std::string written;
   if (!model::ExpectedSave(c.settingsExisted ? &c.settingsBefore : nullptr, !c.settingsHeld, advert,
                            advertSet, nick, nickSet, written))
@@ -117,8 +119,8 @@ SaveOutcome ExpectedSaveOutcome(const Call& c, const std::string& advert, bool a
   return outcome;
 }
 
-// The settings file and what lies beside it after a save: the planted files that are no
-// stale temporary files, and no temporary file of the save itself.
+// The settings file and what lies beside it after the call: the planted files (after a save
+// without the stale temporary files), and no temporary file of the save itself.
 void CheckSave(const Call& c, const SaveOutcome& outcome, const char* command) {
   bool exists = false;
   std::string onDisk = fixture::ReadFileBytes(fixture::SettingsPath(), &exists);
@@ -130,7 +132,7 @@ void CheckSave(const Call& c, const SaveOutcome& outcome, const char* command) {
   std::vector<std::string> beside;
   if (exists) beside.push_back(fixture::SettingsPath());
   for (const PlantedFile& file : c.planted)
-    if (!StaleLeftover(file)) beside.push_back(file.path);
+    if (!outcome.saves || !StaleLeftover(file)) beside.push_back(file.path);
   std::sort(beside.begin(), beside.end());
   std::vector<std::string> found = fixture::FilesIn(fixture::ModuleDirectory());
   std::string shown;
@@ -186,7 +188,7 @@ void CheckSetter(const Call& c, bool isSong) {
   Require(!c.untouched && c.text.empty(), "%s: buffer not emptied: %s", command, c.what.c_str());
   Require(newAdvert == PluginState.advertTemplate && newNick == PluginState.nickTemplate,
           "%s: templates not as set: %s", command, c.what.c_str());
-  SaveOutcome outcome = {false, c.settingsBefore, 0};
+  SaveOutcome outcome = {false, false, c.settingsBefore, 0};
   if (!c.argument.empty()) outcome = ExpectedSaveOutcome(c, newAdvert, advertSet, newNick, nickSet);
   CheckSave(c, outcome, command);
   std::vector<std::string> help;

@@ -1,7 +1,8 @@
 """The soak's model of the plug-in: what it gives back for each chat line, as plain Python
 over one-byte-a-character str (the one of tests/support/reference_model.cpp, restated):
 expansion, the cut to 4095, the nick cut to 120 and "...", the space before a leading '/'
-that a song field put into chat text, the caption cuts, the song tag, the playlist entry."""
+that a song field put into chat text, the caption cuts, the song tag, the playlist entry,
+and what a save writes over a settings file that other windows share."""
 
 from harness import DEFAULT_TEMPLATE, readable
 
@@ -15,6 +16,12 @@ CAPTION_READ = 1199      # GetWindowTextA into 1200 bytes
 PIECE = 4095             # one read of the playlist line buffer
 SETTINGS_READ = 8192     # ReadSettings reads both fields' worth
 BYTE_ORDER_MARK = "\xef\xbb\xbf"  # UTF-8's, as one-byte characters
+LEFTOVER_AGE = 600       # seconds: an older temporary settings file is a killed host's
+PENDING_ATTEMPTS = 16    # temporary names one save may try
+# Entries that open as devices, as Windows (and Wine) read these names: "nul" in any case,
+# also with an extension and in a folder. Whatever opens is offered today. (Once the
+# plug-in offers regular files only, this turns False: they get the box.)
+DEVICES_OFFERED = True
 
 TRANSPORT_WORDS = ["/xstplay", "/xststop", "/xstpause", "/xstnext", "/xstprev", "/xstopenfile",
                    "/xstopenurl"]
@@ -162,16 +169,43 @@ def sample_rate(answer):
     return str(cdiv(answer, 1000) if answer >= 1000 else answer)
 
 
-def templates_of(data):
-    """What ReadSettings makes of a settings file: both strings cut to their fields, an
-    empty one the default."""
+def file_templates(data):
+    """Both strings of a settings file as read, each cut to its field; either may be
+    empty."""
     read = data[:SETTINGS_READ]
     first = read.find("\0")
     advert = (read if first < 0 else read[:first])[:TEMPLATE_WIDTH - 1]
     nick = ""
     if first >= 0:
         nick = read[first + 1:].split("\0")[0][:TEMPLATE_WIDTH - 1]
+    return advert, nick
+
+
+def templates_of(data):
+    """What ReadSettings makes of a settings file: both strings cut to their fields, an
+    empty one the default."""
+    advert, nick = file_templates(data)
     return advert or DEFAULT_TEMPLATE, nick or DEFAULT_TEMPLATE
+
+
+def saved_file(file, advert, advert_set, nick, nick_set):
+    """What a save writes over the settings file file (None: there is none): a template
+    this process set as it holds it; one it did not set as the file gives it, an empty one
+    the default unless the held one is empty too (as held when there is no file)."""
+    if file is not None and not (advert_set and nick_set):
+        file_advert, file_nick = file_templates(file)
+        if not advert_set:
+            advert = file_advert or (DEFAULT_TEMPLATE if advert else "")
+        if not nick_set:
+            nick = file_nick or (DEFAULT_TEMPLATE if nick else "")
+    return advert + "\0" + nick + "\0"
+
+
+def size_text(size):
+    """%fsize of a file of size bytes: the size is taken as a signed 32-bit count, so a
+    file of 2 GiB or more shows 0.00. (Once the plug-in reads the 64-bit size, this is the
+    line to change.)"""
+    return "%.2f" % ((size if size <= 0x7FFFFFFF else 0) * 2.0 ** -20)
 
 
 def starts_with_command(text, command):
