@@ -1,7 +1,8 @@
 // The playlist file that the player writes, with the index it answers: the entry found is
-// the one the file and the index say, read as fgets reads a text file on Windows, always
-// terminated within the 4096-byte line buffer, never longer than one read of it, and never
-// holding a CR or LF; the song's file fields follow from it.
+// the one the file and the index say (model::ExpectedEntry: read as fgets reads a text file
+// on Windows, after a byte-order mark that begins the file), always terminated within the
+// 4096-byte line buffer, never longer than one read of it, and never holding a CR or LF;
+// the song's file fields follow from it.
 //
 // Input: the first line is the index in decimal (wrapping to 32 bits); every byte after its
 // line feed is the playlist file, NUL bytes and all. Every input ends the search without

@@ -17,6 +17,7 @@
 
 namespace {
 
+// The frames built below, as the player shows them.
 const std::string kSeparator = " *** ";
 const char* const kFrameBStarts[] = {" *** ", "*** ", "** "};
 

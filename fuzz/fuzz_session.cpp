@@ -2,12 +2,15 @@
 // player changing between them (it appears, closes, turns into another kind, stops
 // answering, shows a new caption, answers other status values and playlist indexes, writes
 // another playlist) and the display name and the registered install directory changing
-// too. After every step the result is checked against the reference model, so a state one
-// command leaves behind (a stored template, the saved name, a player remembered as silent,
-// the settings file) must be right for every command after it.
+// too; with the settings file shared (another messenger window saves over it, another
+// program holds it open for a while, temporary files that killed hosts left lie beside it)
+// and the host stopping and a new one starting. After every step the result is checked
+// against the reference model, so a state one command leaves behind (a stored template,
+// what this process set, the saved name, a player remembered as silent, the settings file)
+// must be right for every command after it. The session ends with the host's stop.
 //
 // Input: steps separated by NUL bytes, at most kMaxSteps. A step's first byte chooses what
-// happens (modulo 10), the rest is its text:
+// happens (modulo 15), the rest is its text:
 //   0 a command: the second byte chooses the word (modulo 16; 15: the text is the word
 //     itself, with no argument), the text after it is the argument
 //   1 the text is a tag handed to ParseTag
@@ -18,9 +21,25 @@
 //   6 the text holds the status answers: position, length, sample rate, bitrate and
 //     playlist index, as decimal numbers separated by spaces
 //   7 the text is the new playlist file, in which "@/" stands for the scratch folder (it
-//     holds "song.mp3", an entry that can be sent)
+//     holds "song.mp3", an entry that can be sent, and "huge.iso" once step 14 made it);
+//     device names (NUL, AUX, COM1, "@/nul.mp3") are no devices in the stand-in yet
 //   8 the text is the messenger's new display name (each byte one UTF-16 unit)
 //   9 the install directory is registered, or no longer
+//  10 another messenger window saves the settings file: the text up to its first '|' is
+//     its song template, the rest its nick template; an empty text: another program removes
+//     the file. Neither can while the file is held (step 11).
+//  11 another program holds the settings file open without sharing, or lets it go (only a
+//     file that is there can be held)
+//  12 a file beside the settings file, by the text's bytes: the first (modulo 5) chooses a
+//     stale temporary file of another process, a fresh one, a stale one of this process's
+//     id, a fresh one of it, or a stale file of another name; the second the attempt digits
+//     (modulo 16) or the other name, the third its age
+//  13 the host stops (its save is checked) and a new host process starts, reading the file
+//  14 "@/huge.iso" becomes a sparse file of 2 GiB - 1, 2 GiB, 3 GiB, 4 GiB or 4 GiB + 1
+//     bytes, by the text's first byte (modulo 5)
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -30,14 +49,28 @@
 #include "player/player_facts.h"
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
+#include "tests/support/expected_texts.h"
 #include "tests/support/files.h"
 #include "tests/support/fresh_plugin.h"
+#include "tests/support/pending_settings.h"
+#include "tests/support/reference_model.h"
 #include "tests/support/stand_ins.h"
 #include "tests/support/text_helpers.h"
 
 namespace {
 
 const size_t kMaxSteps = 64;
+const unsigned kStepKinds = 15;
+
+// The plug-in's process id in the session, and those of other hosts that left temporary
+// files behind.
+const uint32_t kProcessId = 0x00C0FFEE;
+const uint32_t kOtherProcessIds[] = {0x00001234, 0x7FFFFFF0, 0xDEADBEEF};
+// Names beside the settings file that are no temporary file of the plug-in's.
+const char* const kOtherNames[] = {"SongTicker.tmp", "ST0000123G.t00", "st00001234.t00",
+                                   "ST00001234.t000", "ST0000abcd.t00"};
+const int64_t kHugeSizes[] = {INT32_MAX, int64_t(INT32_MAX) + 1, 3LL << 30, 4LL << 30,
+                              (4LL << 30) + 1};
 
 const char* const kWords[] = {
     "/xstplay",     "/xststop",    "/xstpause",   "/xstnext",     "/xstprev",
@@ -63,14 +96,95 @@ HWND StartSessionPlayer(PlayerKind kind, const std::string& caption) {
       });
 }
 
+unsigned char ByteAt(const std::string& text, size_t at) {
+  return at < text.size() ? static_cast<unsigned char>(text[at]) : 0;
+}
+
+// Another window's save of the settings file, or another program removing it.
+void OtherWindowSaves(const std::string& text, const fuzz::Call& call) {
+  if (call.settingsHeld) return;  // its save is refused as this one's would be
+  if (text.empty()) {
+    std::remove(fixture::SettingsPath().c_str());
+    return;
+  }
+  size_t bar = text.find('|');
+  std::string nick = bar == std::string::npos ? std::string() : text.substr(bar + 1);
+  fixture::WriteFileBytes(fixture::SettingsPath(),
+                          expected::SettingsFile(text.substr(0, bar), nick));
+}
+
+void HoldOrLetGo(fuzz::Call& call) {
+  if (call.settingsHeld) {
+    sim::ReleaseFile(fixture::SettingsPath());
+    call.settingsHeld = false;
+  } else if (fixture::FileExists(fixture::SettingsPath())) {
+    sim::HoldFile(fixture::SettingsPath());
+    call.settingsHeld = true;
+  }
+}
+
+// A file beside the settings file, as step 12 chooses it; the record keeps one entry a path.
+void PlantFile(const std::string& text, fuzz::Call& call) {
+  unsigned kind = ByteAt(text, 0) % 5;
+  int attempt = ByteAt(text, 1) % fixture::kPendingSettingsAttempts;
+  uint32_t otherId = kOtherProcessIds[ByteAt(text, 3) % 3];
+  fuzz::PlantedFile file;
+  file.pattern = kind < 4;
+  file.stale = kind % 2 == 0;
+  std::string name = kind == 4   ? kOtherNames[ByteAt(text, 1) % 5]
+                     : kind >= 2 ? fixture::PendingSettingsName(kProcessId, attempt)
+                                 : fixture::PendingSettingsName(otherId, attempt);
+  file.path = fixture::ModuleDirectory() + name;
+  // Stale: eleven minutes to about five days; fresh: up to nine minutes, so that no save
+  // of the session comes near the ten minutes after which a file is a leftover.
+  int minutes = file.stale ? 11 + ByteAt(text, 2) % 200 * 37 : ByteAt(text, 2) % 10;
+  fixture::WriteFileBytes(file.path, "left by a host killed while writing");
+  if (minutes > 0) sim::AgeFile(file.path, minutes);
+  for (fuzz::PlantedFile& planted : call.planted)
+    if (planted.path == file.path) {
+      planted = file;
+      return;
+    }
+  call.planted.push_back(file);
+}
+
+// The host stops; a new host process loads the plug-in, which reads the settings file as
+// it stands: its templates when it can be read, none (both empty) when it is missing or
+// held.
+void Restart(fuzz::Call& call, fixture::FakeMessenger& messenger) {
+  call.advert = PluginState.advertTemplate;
+  call.nick = PluginState.nickTemplate;
+  fuzz::RunStop(call);
+  fixture::RestartPlugin(&messenger);
+  std::string advert, nick;
+  bool exists = false;
+  std::string file = fixture::ReadFileBytes(fixture::SettingsPath(), &exists);
+  if (exists && !call.settingsHeld) model::ExpectedTemplates(file, advert, nick);
+  fuzz::Require(advert == PluginState.advertTemplate && nick == PluginState.nickTemplate,
+                "the start read %s and %s, expected %s and %s: %s",
+                fixture::Show(PluginState.advertTemplate).c_str(),
+                fixture::Show(PluginState.nickTemplate).c_str(), fixture::Show(advert).c_str(),
+                fixture::Show(nick).c_str(), call.what.c_str());
+  call.advertSet = call.nickSet = false;
+}
+
+void MakeHugeFile(const std::string& text) {
+  const std::string path = fixture::Scratch("huge.iso");
+  fixture::WriteFileBytes(path, "");
+  if (truncate(path.c_str(), kHugeSizes[ByteAt(text, 0) % 5]) != 0)
+    fuzz::Require(false, "cannot make the sparse file %s", path.c_str());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> steps = fuzz::SplitParts(data, size, kMaxSteps);
   fixture::ResetPlugin();
+  sim::SetProcessId(kProcessId);
   fixture::WriteFileBytes(fixture::Scratch("song.mp3"), "ID3 a song");
 
   fuzz::Call call;  // the session's lasting set-up; each step fills what its call leaves
+  call.processId = kProcessId;
   answersNow = &call.answers;
   call.playlistPath = fixture::PlaylistPath();
   fixture::WriteFileBytes(call.playlistPath, call.playlist);
@@ -87,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // first NUL, as every text the host hands over does.
     std::string step = steps[i].substr(0, steps[i].find('\0'));
     if (step.empty()) continue;
-    unsigned char op = static_cast<unsigned char>(step[0]) % 10;
+    unsigned char op = static_cast<unsigned char>(step[0]) % kStepKinds;
     std::string text = step.substr(1);
     session +=
         "\n  step " + std::to_string(i) + " op " + std::to_string(op) + ": " + fixture::Show(text);
@@ -161,7 +275,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         else
           sim::DeleteRegistryKey(kWinampRegistryKey);
         break;
+      case 10:
+        OtherWindowSaves(text, call);
+        break;
+      case 11:
+        HoldOrLetGo(call);
+        break;
+      case 12:
+        PlantFile(text, call);
+        break;
+      case 13:
+        call.what = "the stop and a new start in the session" + session;
+        Restart(call, messenger);
+        break;
+      case 14:
+        MakeHugeFile(text);
+        break;
     }
   }
+  call.advert = PluginState.advertTemplate;
+  call.nick = PluginState.nickTemplate;
+  call.what = "the stop at the end of the session" + session;
+  fuzz::RunStop(call);
+  sim::ReleaseFile(fixture::SettingsPath());
   return 0;
 }

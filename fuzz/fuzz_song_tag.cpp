@@ -1,6 +1,8 @@
 // The song tag as the host hands it over from an outgoing message: only a text beginning
 // with "(!XSONG" (letters in any case) is the plug-in's, any other leaves the host's buffer
-// byte for byte as it was; the replacement is terminated within the host's buffer.
+// byte for byte as it was; the replacement is the model's (a closing ")" is no part of the
+// template, and a tag that the message ended before its ")" is the template whole) and is
+// terminated within the host's buffer.
 //
 // Input: NUL-separated parts: the tag text, the stored advertisement template, and the
 // player (empty: none running; else '1' Winamp 2.x, '2' Winamp 3.x, '3' MusicMatch Jukebox

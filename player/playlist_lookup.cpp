@@ -126,6 +126,20 @@ void SkipPieces(PlaylistReader& reader, int64_t& count, int64_t wanted) {
   count = counted;
 }
 
+// The UTF-8 byte-order mark. The player writes none, but a playlist saved by another
+// program may begin with one; it is no character of the first line, so that a header
+// after it stays an information line. Anywhere else the bytes are ordinary characters.
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
+const size_t kByteOrderMarkLength = sizeof kByteOrderMark - 1;
+
+// Steps over a byte-order mark at the start of the file. For the block's first fill, which
+// holds the whole mark when the file does: a file of fewer bytes has none.
+void SkipByteOrderMark(PlaylistReader& reader) {
+  if (reader.end >= kByteOrderMarkLength &&
+      std::memcmp(reader.block, kByteOrderMark, kByteOrderMarkLength) == 0)
+    reader.position = kByteOrderMarkLength;
+}
+
 // Ends the text at its first c, if it has one.
 void CutAt(char* text, char c) {
   if (char* found = std::strchr(text, c)) *found = '\0';
@@ -170,6 +184,8 @@ bool FindPlaylistEntryPath(HWND window, char (&lineBuffer)[kLongTextWidth]) {
 
   char block[kBlockSize];
   PlaylistReader reader = {file, block, 0, 0, false, nullptr, 0};
+  Refill(reader, lineBuffer);  // nothing pending yet: the line buffer is not written
+  SkipByteOrderMark(reader);
   int64_t count = 0;
   while (count < wanted) {
     if (!reader.exhausted && reader.end - reader.position < kPieceSpan) Refill(reader, lineBuffer);

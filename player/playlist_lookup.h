@@ -12,7 +12,9 @@
 // fgets reads a text file on Windows (CR LF is one line feed; at most 4095 characters a
 // read, so a longer line is several pieces, each counted by its own first character), so
 // both builds give the same entry; a Ctrl-Z byte is an ordinary character, not the end of
-// the file. The result is cut at its first CR, then at its first LF.
+// the file. A UTF-8 byte-order mark that begins the file is read as if it were not there;
+// anywhere else its bytes are ordinary characters. The result is cut at its first CR, then
+// at its first LF.
 // True when lineBuffer holds the entry's full path. False when the playlist folder or file
 // cannot be had, when there is no index (the player did not answer in time, now or earlier
 // in this command), or the playlist holds no entry at the index (an index below 0, which

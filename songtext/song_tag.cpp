@@ -24,8 +24,10 @@ void ExpandSongTag(const char* tagText, const char* storedTemplate, PlayerWindow
     ExpandSongTemplate(storedTemplate, result, width, player, SongTextChat);
     return;
   }
-  // The closing ")" is no part of the template: it goes before the expansion, so that a
-  // text cut to the width keeps every character that fits.
+  // A closing ")" is no part of the template: it goes before the expansion, so that a text
+  // cut to the width keeps every character that fits. A text without one (the message
+  // ended first) is the template whole.
   size_t length = std::strlen(rest);
-  ExpandSongTemplatePart(rest, length > 0 ? length - 1 : 0, result, width, player, SongTextChat);
+  if (length > 0 && rest[length - 1] == ')') --length;
+  ExpandSongTemplatePart(rest, length, result, width, player, SongTextChat);
 }

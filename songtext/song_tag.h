@@ -10,7 +10,8 @@
 bool IsSongTag(const char* tagText);
 
 // tagText, which IsSongTag accepted, runs from "(!XSONG" to its closing ")": "(!XSONG)"
-// stands for storedTemplate, "(!XSONG<text>)" for <text> used as the template. The song
+// stands for storedTemplate, "(!XSONG<text>)" for <text> used as the template. Only a last
+// character ")" is taken off: "(!XSONG<text>" without one stands for <text> whole. The song
 // text for player (as FindPlayerWindow just gave it) goes into result, width bytes with
 // the terminator, cut to fit.
 void ExpandSongTag(const char* tagText, const char* storedTemplate, PlayerWindow player,

@@ -13,6 +13,7 @@
 #include "tests/support/expected_texts.h"
 #include "tests/support/files.h"
 #include "tests/support/fresh_plugin.h"
+#include "tests/support/pending_settings.h"
 #include "tests/support/reference_model.h"
 #include "tests/support/sentinel_block.h"
 #include "tests/support/text_helpers.h"
@@ -63,6 +64,82 @@ SongInfo SongOf(const Call& c) {
   return song;
 }
 
+// ---- The settings file -------------------------------------------------------------------
+
+// What a call must do to the settings file, from the case's record: whether it saves, the
+// status, and the file it leaves.
+struct SaveOutcome {
+  bool saves;  // WriteSettings runs (and first removes the stale temporary files)
+  bool writes;
+  std::string file;  // the settings file's bytes after the save
+  int status;        // what WriteSettings answers
+};
+
+bool StaleLeftover(const PlantedFile& file) { return file.pattern && file.stale; }
+
+// Every name this process may write its temporary file under is taken by a planted file
+// that the save's removal of stale ones leaves.
+bool OwnNamesTaken(const Call& c) {
+  for (int attempt = 0; attempt < fixture::kPendingSettingsAttempts; ++attempt) {
+    std::string path =
+        fixture::ModuleDirectory() + fixture::PendingSettingsName(c.processId, attempt);
+    bool taken = std::any_of(c.planted.begin(), c.planted.end(), [&](const PlantedFile& f) {
+      return f.path == path && !StaleLeftover(f);
+    });
+    if (!taken) return false;
+  }
+  return true;
+}
+
+// The templates after the call (as this process holds them and whether it set them) saved
+// over the settings file as it was before the call.
+SaveOutcome ExpectedSaveOutcome(const Call& c, const std::string& advert, bool advertSet,
+                                const std::string& nick, bool nickSet) {
+  SaveOutcome outcome = {true, false, c.settingsBefore, 0};
+  std::string written;
+  if (!model::ExpectedSave(c.settingsExisted ? &c.settingsBefore : nullptr, !c.settingsHeld, advert,
+                           advertSet, nick, nickSet, written))
+    return outcome;  // a template must come from a file that cannot be read
+  if (OwnNamesTaken(c)) return outcome;
+  // Written whole under a temporary name, but the replace of a file that another program
+  // holds is refused: the data could not be stored.
+  if (c.settingsHeld) {
+    outcome.status = -1;
+    return outcome;
+  }
+  outcome.writes = true;
+  outcome.file = written;
+  return outcome;
+}
+
+// The settings file and what lies beside it after the call: the planted files (after a save
+// without the stale temporary files), and no temporary file of the save itself.
+void CheckSave(const Call& c, const SaveOutcome& outcome, const char* command) {
+  bool exists = false;
+  std::string onDisk = fixture::ReadFileBytes(fixture::SettingsPath(), &exists);
+  bool expectedExists = c.settingsExisted || outcome.writes;
+  Require(exists == expectedExists && onDisk == outcome.file,
+          "%s: settings file %s, expected %s: %s", command,
+          exists ? Show(onDisk).c_str() : "missing",
+          expectedExists ? Show(outcome.file).c_str() : "none", c.what.c_str());
+  std::vector<std::string> beside;
+  if (exists) beside.push_back(fixture::SettingsPath());
+  for (const PlantedFile& file : c.planted)
+    if (!outcome.saves || !StaleLeftover(file)) beside.push_back(file.path);
+  std::sort(beside.begin(), beside.end());
+  std::vector<std::string> found = fixture::FilesIn(fixture::ModuleDirectory());
+  std::string shown;
+  for (const std::string& path : found) shown += " " + Show(path);
+  Require(found == beside, "%s: %zu files beside the settings file, expected %zu:%s: %s", command,
+          found.size(), beside.size(), shown.c_str(), c.what.c_str());
+}
+
+// A save removed the stale temporary files.
+void ForgetRemovedLeftovers(Call& c) {
+  c.planted.erase(std::remove_if(c.planted.begin(), c.planted.end(), StaleLeftover),
+                  c.planted.end());
+}
+
 // ---- One check for each command word ----------------------------------------------------
 
 // The seven transport words: handed to the player, the buffer left alone; with no player
@@ -90,21 +167,23 @@ void CheckSong(const Call& c) {
 }
 
 // "/xstsetsong" (isSong) and "/xstsetnick": a non-empty argument is the new template, cut to
-// its field and on disk when the command returns; an empty one shows the help and changes
-// nothing.
+// its field, set by this process and saved when the command returns (with the other
+// template as the file gives it, unless this process set that one too); an empty one shows
+// the help and changes nothing.
 void CheckSetter(const Call& c, bool isSong) {
   const char* command = isSong ? "/xstsetsong" : "/xstsetnick";
   std::string newAdvert = c.advert, newNick = c.nick;
-  if (!c.argument.empty())
+  bool advertSet = c.advertSet, nickSet = c.nickSet;
+  if (!c.argument.empty()) {
     (isSong ? newAdvert : newNick) = c.argument.substr(0, kTemplateWidth - 1);
+    (isSong ? advertSet : nickSet) = true;
+  }
   Require(!c.untouched && c.text.empty(), "%s: buffer not emptied: %s", command, c.what.c_str());
   Require(newAdvert == PluginState.advertTemplate && newNick == PluginState.nickTemplate,
           "%s: templates not as set: %s", command, c.what.c_str());
-  std::string onDisk = fixture::ReadFileBytes(fixture::SettingsPath());
-  std::string expectedDisk =
-      c.argument.empty() ? c.settingsBefore : expected::SettingsFile(newAdvert, newNick);
-  Require(onDisk == expectedDisk, "%s: settings file %s, expected %s: %s", command,
-          Show(onDisk).c_str(), Show(expectedDisk).c_str(), c.what.c_str());
+  SaveOutcome outcome = {false, false, c.settingsBefore, 0};
+  if (!c.argument.empty()) outcome = ExpectedSaveOutcome(c, newAdvert, advertSet, newNick, nickSet);
+  CheckSave(c, outcome, command);
   std::vector<std::string> help;
   if (c.argument.empty())
     help.push_back(isSong ? expected::SetSongHelp() : expected::SetNickHelp());
@@ -236,7 +315,7 @@ std::string SavedName(const fixture::FakeMessenger* messenger) {
 void RunCommand(const std::string& word, Call& call) {
   PluginRecord before;
   std::memcpy(&before, &PluginState, sizeof before);
-  call.settingsBefore = fixture::ReadFileBytes(fixture::SettingsPath());
+  call.settingsBefore = fixture::ReadFileBytes(fixture::SettingsPath(), &call.settingsExisted);
   size_t boxesBefore = sim::MessageBoxes().size();
   const char* what = call.what.c_str();
 
@@ -268,6 +347,22 @@ void RunCommand(const std::string& word, Call& call) {
   if (call.hung && call.player != nullptr)
     Require(sent <= 1, "%zu synchronous messages to a player that does not answer: %s", sent, what);
   row->check(call);
+  bool setter = row->check == CheckSetSong || row->check == CheckSetNick;
+  if (setter && !call.argument.empty()) {
+    (row->check == CheckSetSong ? call.advertSet : call.nickSet) = true;
+    ForgetRemovedLeftovers(call);
+  }
+}
+
+void RunStop(Call& call) {
+  call.settingsBefore = fixture::ReadFileBytes(fixture::SettingsPath(), &call.settingsExisted);
+  SaveOutcome outcome =
+      ExpectedSaveOutcome(call, call.advert, call.advertSet, call.nick, call.nickSet);
+  int status = Uninitialize();
+  Require(status == outcome.status, "the stop answered %d, expected %d: %s", status, outcome.status,
+          call.what.c_str());
+  CheckSave(call, outcome, "the stop");
+  ForgetRemovedLeftovers(call);
 }
 
 void RunSongTag(const std::string& tag, const Call& call) {

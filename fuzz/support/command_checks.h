@@ -12,8 +12,18 @@
 
 namespace fuzz {
 
+// A file that a case put beside the settings file.
+struct PlantedFile {
+  std::string path;
+  bool pattern;  // named as a temporary settings file: "ST", eight upper-case hex digits,
+                 // ".t", two more
+  bool stale;    // last written more than ten minutes ago
+};
+
 // What the case set up and what the call left: all that the check of a word's command
-// reads. The caller fills the set-up; RunCommand fills the rest.
+// reads. The caller fills the set-up; RunCommand fills the rest, and keeps the record of
+// the settings (what this process set, the files beside the settings file) as a save
+// changes it.
 struct Call {
   std::string argument;
   std::string what;                  // the case, for every report
@@ -28,6 +38,12 @@ struct Call {
   std::string playlist;              // the playlist file's bytes
   std::string playlistPath;          // where the plug-in reads it
   std::string settingsBefore;        // the settings file's bytes before the call
+  bool settingsExisted = false;      // whether there was a settings file before the call
+  bool settingsHeld = false;         // another program holds it open without sharing
+  bool advertSet = false;            // this process set the template since its start
+  bool nickSet = false;
+  uint32_t processId = 0;            // the plug-in's process id, as its temporary names say
+  std::vector<PlantedFile> planted;  // beside the settings file, put there by the case
   bool untouched = false;            // every byte of the host's buffer is still the sentinel
   std::string text;                  // the buffer's text when it is terminated, else empty
   std::vector<std::string> boxes;    // the texts of the boxes shown during the call
@@ -41,8 +57,14 @@ std::string SavedName(const fixture::FakeMessenger* messenger);
 // checks what it left: the answer (1 for the plug-in's fifteen words, 0 and nothing touched
 // for any other), a terminated result within the buffer, the boxes' form, at most one
 // synchronous message to a player that does not answer, and the word's own promise. A
-// broken promise stops the run with call.what.
+// broken promise stops the run with call.what. A template command's save updates the
+// record of the settings in call.
 void RunCommand(const std::string& word, Call& call);
+
+// Calls Uninitialize as the host does at its end and checks the save it makes, as a template
+// command's: the status, the settings file (what this process set, the rest from the file
+// as it stands) and the files beside it (stale temporary files removed, nothing else).
+void RunStop(Call& call);
 
 // Calls ParseTag(tag) as the host does and checks it against the stored advertisement
 // template: 0 and the buffer untouched for a text that is not the song tag, else the song

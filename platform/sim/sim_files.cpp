@@ -91,10 +91,10 @@ BOOL Move(LPCSTR existing, LPCSTR replacement, DWORD flags) {
     sim::SetLastErrorCode(ERROR_DISK_FULL);
     return FALSE;
   }
-  // Wine refuses to replace a file that another process holds open without sharing with
-  // ERROR_ACCESS_DENIED, as it refuses one held open for reading.
-  if (files().refusedMoves > 0 || (replacement != nullptr && sim::IsHeld(replacement))) {
-    if (files().refusedMoves > 0) --files().refusedMoves;
+  // Windows and Wine refuse to replace a file that another process has open.
+  bool held = replacement != nullptr && sim::IsHeld(replacement);
+  if (files().refusedMoves > 0 || held) {
+    if (!held) --files().refusedMoves;
     sim::SetLastErrorCode(ERROR_ACCESS_DENIED);
     return FALSE;
   }

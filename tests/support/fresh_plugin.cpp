@@ -69,4 +69,10 @@ void StartPlugin(void* messenger) {
   Initialize(0, 0, messenger);
 }
 
+void RestartPlugin(void* messenger) {
+  std::memset(&PluginState, 0, sizeof PluginState);
+  ForgetSilentPlayer();
+  StartPlugin(messenger);
+}
+
 }  // namespace fixture

@@ -15,6 +15,10 @@ void ResetPlugin();
 // DllMain and Initialize as the host calls them, with the module path set again into the
 // scratch folder (a case may have reset the desktop since). messenger may be null.
 void StartPlugin(void* messenger = nullptr);
+// A new host process loads the plug-in after the last one ended (the caller made its
+// Uninitialize call): the record is zero again and no player is remembered as silent, as in
+// a fresh process, while the desktop and the files stay as they are; then StartPlugin.
+void RestartPlugin(void* messenger);
 
 // The process's scratch folder under /tmp: made on first use, emptied by ResetPlugin,
 // removed when the process ends.

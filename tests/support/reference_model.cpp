@@ -119,8 +119,10 @@ std::string ExpectedSongTag(const std::string& rest, const std::string& advertTe
                             const SongInfo& song) {
   const size_t kHostWidth = 4096;
   if (rest == ")") return ExpectedExpansion(advertTemplate, song, true, kHostWidth);
-  // The closing ")", the text's last character, is no part of the template.
-  std::string inlineTemplate = rest.substr(0, rest.empty() ? 0 : rest.size() - 1);
+  // A closing ")", the text's last character, is no part of the template; a text that ends
+  // otherwise is the template whole.
+  bool closed = !rest.empty() && rest.back() == ')';
+  std::string inlineTemplate = rest.substr(0, closed ? rest.size() - 1 : rest.size());
   return ExpectedExpansion(inlineTemplate, song, true, kHostWidth);
 }
 
@@ -193,7 +195,11 @@ void ExpectedPieces(PlayerKind kind, const std::string& title, std::string& arti
   }
 }
 
-void ExpectedTemplates(const std::string& fileBytes, std::string& advert, std::string& nick) {
+namespace {
+
+// Both strings of a settings file as read (its first 8192 bytes), each cut to its field;
+// either may be empty. The second starts after the first one's terminator in the file.
+void FileTemplates(const std::string& fileBytes, std::string& advert, std::string& nick) {
   const size_t kReadLimit = 8192;
   const size_t kField = 4095;
   std::string read = fileBytes.substr(0, kReadLimit);
@@ -204,16 +210,46 @@ void ExpectedTemplates(const std::string& fileBytes, std::string& advert, std::s
     std::string second = read.substr(first + 1);
     nick = second.substr(0, second.find('\0')).substr(0, kField);
   }
+}
+
+}  // namespace
+
+void ExpectedTemplates(const std::string& fileBytes, std::string& advert, std::string& nick) {
+  FileTemplates(fileBytes, advert, nick);
   if (advert.empty()) advert = expected::kDefaultTemplate;
   if (nick.empty()) nick = expected::kDefaultTemplate;
 }
 
+bool ExpectedSave(const std::string* fileBytes, bool readable, const std::string& advert,
+                  bool advertSet, const std::string& nick, bool nickSet, std::string& written) {
+  std::string newAdvert = advert, newNick = nick;
+  if (!advertSet || !nickSet) {
+    if (fileBytes != nullptr && !readable) return false;
+    if (fileBytes != nullptr) {
+      std::string fileAdvert, fileNick;
+      FileTemplates(*fileBytes, fileAdvert, fileNick);
+      // A process that holds an empty template (it started without a file) writes the
+      // file's as it is; one that holds a template takes an empty one for the default,
+      // as its start would have.
+      if (!advertSet)
+        newAdvert = fileAdvert.empty() && !advert.empty() ? expected::kDefaultTemplate : fileAdvert;
+      if (!nickSet)
+        newNick = fileNick.empty() && !nick.empty() ? expected::kDefaultTemplate : fileNick;
+    }
+  }
+  written = expected::SettingsFile(newAdvert, newNick);
+  return true;
+}
+
 bool ExpectedEntry(const std::string& playlistBytes, int32_t index, std::string& entry) {
   if (index < 0) return false;
+  const std::string kByteOrderMark = "\xEF\xBB\xBF";
+  std::string bytes = playlistBytes;
+  if (bytes.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
+    bytes.erase(0, kByteOrderMark.size());
   std::string text;
-  for (size_t i = 0; i < playlistBytes.size(); ++i)
-    if (!(playlistBytes[i] == '\r' && i + 1 < playlistBytes.size() && playlistBytes[i + 1] == '\n'))
-      text += playlistBytes[i];
+  for (size_t i = 0; i < bytes.size(); ++i)
+    if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) text += bytes[i];
   std::string buffer;
   int64_t wanted = static_cast<int64_t>(index) + 1;
   int64_t count = 0;

@@ -17,7 +17,9 @@ namespace model {
 std::string ExpectedExpansion(const std::string& songTemplate, const SongInfo& song, bool chat,
                               size_t width);
 
-// The song tag "(!XSONG" + rest for the stored advertisement template, into the host buffer.
+// The song tag "(!XSONG" + rest for the stored advertisement template, into the host buffer:
+// rest ")" is the stored template; else rest without its last character when that is ")",
+// or rest whole, is the template.
 std::string ExpectedSongTag(const std::string& rest, const std::string& advertTemplate,
                             const SongInfo& song);
 
@@ -39,12 +41,23 @@ void ExpectedPieces(PlayerKind kind, const std::string& title, std::string& arti
 // the default text.
 void ExpectedTemplates(const std::string& fileBytes, std::string& advert, std::string& nick);
 
-// The playlist entry for an index: reads of at most 4095 characters up to and including a
-// line feed, as fgets reads a text file on Windows (CR LF is one line feed; a lone CR, NUL
-// and Ctrl-Z are ordinary bytes), each counted when its first character is not '#', until
-// index + 1 are counted. False when the file ends first or the index is below 0: no entry,
-// no file. Else entry is the last read up to its first NUL, cut at its first CR and then
-// at its first LF.
+// The settings file that a save writes, or false when it writes none. A template this
+// process set since its start (advertSet, nickSet) is written as it holds it (advert,
+// nick); one it did not set is taken from the file as it stands (fileBytes, null when
+// there is none, and then as held): read as a start reads it, an empty one the default
+// unless the held one is empty too. None is written when a template must come from a file
+// that is there but cannot be read (readable false). The platform's part (a replace that
+// is refused, no temporary name free) is the caller's.
+bool ExpectedSave(const std::string* fileBytes, bool readable, const std::string& advert,
+                  bool advertSet, const std::string& nick, bool nickSet, std::string& written);
+
+// The playlist entry for an index: after a UTF-8 byte-order mark that begins the file (EF BB
+// BF, dropped; anywhere else ordinary bytes), reads of at most 4095 characters up to and
+// including a line feed, as fgets reads a text file on Windows (CR LF is one line feed; a
+// lone CR, NUL and Ctrl-Z are ordinary bytes), each counted when its first character is not
+// '#', until index + 1 are counted. False when the file ends first or the index is below 0:
+// no entry, no file. Else entry is the last read up to its first NUL, cut at its first CR
+// and then at its first LF.
 bool ExpectedEntry(const std::string& playlistBytes, int32_t index, std::string& entry);
 
 // Whether the song file a playlist entry names (bytes of the ANSI code page) is a regular

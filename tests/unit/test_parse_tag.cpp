@@ -47,11 +47,19 @@ TEST_F(ParseTagTest, SongTagIsReplaced) {
       {"(!XSONG%%)", 1, "%"},
       {"(!XSONGx)", 1, "x"},
       {"(!XSONG/me %title)", 1, "/me Tune"},
+      // Only a closing ")" is taken off; a text that ends otherwise is the template whole.
+      {"(!XSONG%title", 1, "Tune"},
+      {"(!XSONG%artist - %title", 1, "Band - Tune"},
+      {"(!XSONGx", 1, "x"},
+      {"(!XSONG %title ", 1, " Tune "},
+      {"(!XSONG%title))", 1, "Tune)"},
+      {"(!XSONG)x", 1, ")x"},
   };
   for (const TagCase& c : cases) {
     std::string text;
     EXPECT_EQ(Call(c.tag, text), c.handled) << c.tag;
-    EXPECT_EQ(text, c.result) << c.tag;
+    EXPECT_EQ(text, c.result) << c.tag << ": expected \"" << c.result << "\", got \"" << text
+                              << "\"";
   }
   EXPECT_STREQ(PluginState.advertTemplate, "Now: %songname") << "the template is not changed";
 }

@@ -102,6 +102,8 @@ class PlaylistLookupTest : public PluginTest {
 // ---- the search ----
 
 const std::string kLong(4095, 'x');
+// The UTF-8 byte-order mark, which other programs than the player write first.
+const std::string kMark = "\xEF\xBB\xBF";
 
 struct SearchCase {
   const char* name;
@@ -166,6 +168,27 @@ std::vector<SearchCase> SearchCases() {
       {"NUL inside a line ends the path", std::string("a\0b\nc\n", 6), 0, "a", true},
       {"NUL inside a line, next entry", std::string("a\0b\nc\n", 6), 1, "c", true},
       {"Ctrl-Z is an ordinary character", "a\n\x1a\nc\n", 2, "c", true},
+      // A UTF-8 byte-order mark that begins the file is no character of its first line.
+      {"byte-order mark, index 0", kMark + extended, 0, "C:\\Music\\a.mp3", true},
+      {"byte-order mark, index 1", kMark + extended, 1, "C:\\Music\\b.mp3", true},
+      {"byte-order mark, last index", kMark + extended, 2, "C:\\Music\\c.mp3", true},
+      {"byte-order mark, index beyond", kMark + extended, 3, "", false},
+      {"byte-order mark and then an entry", kMark + plain, 0, "C:\\Music\\a.mp3", true},
+      {"byte-order mark and then an entry, index 1", kMark + plain, 1, "C:\\Music\\b.mp3", true},
+      {"a byte-order mark alone", kMark, 0, "", false},
+      {"a byte-order mark and a line end: an empty entry", kMark + "\r\n", 0, "", true},
+      {"byte-order mark: a read of 4095 characters after it", kMark + kLong + "\nb\n", 0, kLong,
+       true},
+      {"byte-order mark: the line feed is the next piece", kMark + kLong + "\nb\n", 1, "", true},
+      {"byte-order mark before a file past one read block", kMark + blockEdge, 60, kLong.substr(1),
+       true},
+      {"a cut mark is two characters", "\xEF\xBB", 0, "\xEF\xBB", true},
+      {"a cut mark before the header is an entry", "\xEF\xBB#EXTM3U\r\nC:\\a.mp3\r\n", 0,
+       "\xEF\xBB#EXTM3U", true},
+      {"the mark after the start is a character", "C:\\a.mp3\r\n" + kMark + "#EXTINF:1,x\r\n", 1,
+       kMark + "#EXTINF:1,x", true},
+      {"a second mark is a character", kMark + kMark + "#EXTM3U\r\nC:\\a.mp3\r\n", 0,
+       kMark + "#EXTM3U", true},
   };
 }
 
@@ -217,6 +240,9 @@ TEST_F(PlaylistLookupTest, MatchesTextModeFgetsOnRandomPlaylists) {
       playlist += line + endings[random() % 5 == 0 ? random() % 5 : random() % 2];
       ++lines;
     }
+    // Now and then a byte-order mark first, whole or cut.
+    if (round % 4 == 1) playlist = kMark + playlist;
+    if (round % 9 == 2) playlist = kMark.substr(0, 2) + playlist;
     fixture::WriteFileBytes(PlaylistPath(), playlist);
     const int32_t indices[] = {
         0, static_cast<int32_t>(random() % (lines + 1)), lines / 2, lines - 1, lines + 3, -1};
@@ -530,6 +556,8 @@ TEST_F(PlaylistLookupTest, PlaylistBytes) {
       {"NUL bytes only", std::string(5000, '\0'), 0, "", ""},
       {"Ctrl-Z is an ordinary byte", "#EXTINF:1,\x1a\r\nC:\\a\x1a.mp3\r\n", 0, "C:\\a\x1a.mp3",
        "a\x1a.mp3"},
+      {"a byte-order mark before the header", kMark + "#EXTM3U\r\n#EXTINF:1,x\r\nC:\\a.mp3\r\n", 0,
+       "C:\\a.mp3", "a.mp3"},
   };
   for (const Case& c : cases) {
     sim::Reset();

@@ -206,4 +206,33 @@ TEST_F(SettingsSharedTest, FreshStartForgetsWhatWasSet) {
             Show(SettingsFile("their advert", "their nick")));
 }
 
+// Both templates set, so the save needs nothing of the file, while another program holds it
+// open without sharing: the new file is written whole under the temporary name, but the
+// replace is refused (as Wine refuses to replace an open file). The data could not be
+// stored: the stop says so, the held file stays as it was and the temporary file goes. Once
+// the file is let go, the next save stores both.
+TEST_F(SettingsSharedTest, HeldFileIsNotReplacedWhenBothTemplatesWereSet) {
+  const std::string path = SettingsPath();
+  fixture::WriteFileBytes(path, kStored);
+  StartPlugin();
+  fixture::RunCommand("/xstsetsong", "mine %title");
+  fixture::RunCommand("/xstsetnick", "mine %artist");
+  const std::string mine = SettingsFile("mine %title", "mine %artist");
+  ASSERT_EQ(Show(fixture::ReadFileBytes(path)), Show(mine));
+
+  fixture::WriteFileBytes(path, kStored);
+  sim::HoldFile(path);
+  sim::ClearFileCalls();
+  EXPECT_EQ(Uninitialize(), -1) << "calls made:" << Joined(sim::FileCalls());
+  EXPECT_EQ(WritesBegun().size(), 1u) << "calls made:" << Joined(sim::FileCalls());
+  sim::ReleaseFile(path);
+  EXPECT_EQ(Show(fixture::ReadFileBytes(path)), Show(kStored)) << "the held file";
+  EXPECT_EQ(fixture::PendingSettingsFiles(ModuleDirectory()), std::vector<std::string>{})
+      << "temporary files left";
+  EXPECT_EQ(sim::OpenFileHandles(), 0);
+
+  EXPECT_EQ(Uninitialize(), 0) << "let go";
+  EXPECT_EQ(Show(fixture::ReadFileBytes(path)), Show(mine)) << "let go";
+}
+
 }  // namespace

@@ -174,6 +174,9 @@ def group_player(R, kind):
         ("(!XSong %elapsed)", send(" 1:23")),
         ("(!XSONG )", send(" ")),
         ("(!XSONG", "none: empty"),
+        # A message that ends inside a tag: its text is the template whole.
+        ("I hear (!XSONG%title", send("I hear " + a["title"])),
+        ("(!xsong%artist|%title", send("%(artist)s|%(title)s" % a)),
         ("/xstnick", "nick: np " + a["title"]),
         ("/xstoldnick", "nick: Me"),
         ("/xstsendsong", "dropfile: " + (ALPHA if kind in WINAMP_CLASS else GAMMA).path),

@@ -368,6 +368,51 @@ class InteractiveHost:
         return tail
 
 
+class HeldFile:
+    """Another Windows process holding a file open without sharing, as a virus scanner or a
+    backup or sync tool does for a while (win32-probe --hold): held once this returns, until
+    release()."""
+
+    def __init__(self, windows_path):
+        self.proc = subprocess.Popen(["wine", PROBE, "--hold", windows_path],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL)
+        self.lines = queue.Queue()
+        threading.Thread(target=self._pump, daemon=True).start()
+        first = self._next(START_TIMEOUT)
+        if first != "held":
+            self._end()
+            raise RuntimeError("win32-probe could not hold %s: %r" % (windows_path, first))
+
+    def _pump(self):
+        for raw in iter(self.proc.stdout.readline, b""):
+            self.lines.put(raw.decode("latin-1").rstrip("\r\n"))
+
+    def _next(self, timeout):
+        try:
+            return self.lines.get(timeout=timeout)
+        except queue.Empty:
+            return None
+
+    def _end(self):
+        try:
+            self.proc.wait(timeout=START_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+
+    def release(self):
+        """Lets go of the file; True once the process said so and ended."""
+        try:
+            self.proc.stdin.write(b"\n")
+            self.proc.stdin.close()
+        except OSError:
+            pass
+        released = self._next(START_TIMEOUT) == "released"
+        self._end()
+        return released and self.proc.returncode == 0
+
+
 class FakePlayer:
     """One fakeplayer process: started, waited for until its window is up, stopped by its
     process id."""

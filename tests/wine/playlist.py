@@ -1,8 +1,9 @@
 """End to end under Wine: the playlist the plug-in finds a song's file in, through the
 registry's install directory and query 120: %filename, %basename, %fsize and "/xstsendsong";
-Winamp 5.x's playlist folder as its paths.ini names it; no entry at the player's index; and
-the right entry of a playlist of a million. Every player here gives useless answers to its
-own string queries (PLAYLIST_ROUTE), so that the plug-in takes the playlist's route."""
+Winamp 5.x's playlist folder as its paths.ini names it; no entry at the player's index; a
+byte-order mark that another program put first; and the right entry of a playlist of a
+million. Every player here gives useless answers to its own string queries (PLAYLIST_ROUTE),
+so that the plug-in takes the playlist's route."""
 
 import os
 import shutil
@@ -195,6 +196,51 @@ def group_no_entry(R):
     harness.set_winamp_directory(WINAMP_DIR)
 
 
+def group_byte_order_mark(R):
+    """A playlist that another program saved with a UTF-8 byte-order mark first (EF BB BF
+    before "#EXTM3U", as IPTV lists come): read as if the mark were not there, so the header
+    stays an information line and every index gives its own entry. A cut mark, and a mark
+    after the start, are ordinary characters."""
+    write_settings(AD_TEMPLATE, NICK_TEMPLATE)
+    mark = b"\xef\xbb\xbf"
+    extended = playlist_text(PLAYLIST).encode()
+    plain = "".join(s.path + "\r\n" for s in PLAYLIST).encode()
+
+    def found(song):
+        return [(FILES, send("%s|%s|%s" % (song.path, song.name, harness.mib(song.size)))),
+                ("/xstsendsong", "dropfile: " + song.path)]
+
+    nothing = [(FILES, send("||0.00")), ("/xstsendsong", "none: unchanged")]
+    cut = b"\xef\xbb" + plain
+    cases = [  # (case, the file's bytes, the index the player answers, expected rows)
+        ("before the header, index 0", mark + extended, 0, found(ALPHA)),
+        ("before the header, index 1", mark + extended, 1, found(BETA)),
+        ("before the header, last index", mark + extended, 2, found(GAMMA)),
+        ("before the header, index beyond", mark + extended, 3, nothing),
+        ("directly before an entry", mark + plain, 0, found(ALPHA)),
+        ("alone", mark, 0, nothing),
+        # "\xef\xbb" and the path: no such file, so the box.
+        ("cut: two characters of the first entry", cut, 0,
+         [(FILES, send("%s|%s|0.00" % (ansi("\u00ef\u00bb") + ALPHA.path, ALPHA.name))),
+          ("/xstsendsong", "none: unchanged", [SEND_FAIL_BOX])]),
+        ("after the start: a character of its line", plain + mark + extended, 3,
+         [(FILES, send("%s|%s|0.00" % (ansi("\u00ef\u00bb\u00bf#EXTM3U"),
+                                       ansi("\u00ef\u00bb\u00bf#EXTM3U")))),
+          ("/xstsendsong", "none: unchanged", [SEND_FAIL_BOX])]),
+    ]
+    for song in PLAYLIST:
+        song.make()
+    harness.set_winamp_directory(D.win("MarkList"))
+    for case, data, index, want in cases:
+        D.write(("MarkList", "winamp.m3u"), data)
+        # A player that writes no playlist: the file stays as the other program saved it.
+        entries = sum((["--entry", song.entry()] for song in PLAYLIST + [MISSING]), [])
+        with bare_player("winamp2", "mark.log", entries + ["--index", str(index)]):
+            run = host([FILES, "/xstsendsong"])
+        expect_outcomes(R, "byte-order mark: " + case, run, want)
+    harness.set_winamp_directory(WINAMP_DIR)
+
+
 def group_big_playlist(R):
     """The right entry of an extended playlist of 1,000,000 entries, read by the real DLL
     through Wine's C runtime (a search that ran out of time would give a wrong one)."""
@@ -216,5 +262,6 @@ GROUPS = [
     ("playlist", group_playlist),
     ("winamp5-folders", group_winamp5_folders),
     ("no-entry", group_no_entry),
+    ("byte-order-mark", group_byte_order_mark),
     ("big-playlist", group_big_playlist),
 ]

@@ -2,7 +2,8 @@
 over one-byte-a-character str (the one of tests/support/reference_model.cpp, restated):
 expansion, the cut to 4095, the nick cut to 120 and "...", the space before a leading '/'
 that a song field put into chat text, the caption cuts, the song tag, the playlist entry,
-and what the player's own answers give."""
+and what the player's own answers give, and what a save writes over a settings file that other
+windows share."""
 
 from harness import DEFAULT_TEMPLATE, readable
 
@@ -16,6 +17,9 @@ CAPTION_READ = 1199      # GetWindowTextA into 1200 bytes
 PIECE = 4095             # one read of the playlist line buffer
 ANSWER_BOUND = 1040      # a string of the player's own answers, its terminator within
 SETTINGS_READ = 8192     # ReadSettings reads both fields' worth
+BYTE_ORDER_MARK = "\xef\xbb\xbf"  # UTF-8's, as one-byte characters
+LEFTOVER_AGE = 600       # seconds: an older temporary settings file is a killed host's
+PENDING_ATTEMPTS = 16    # temporary names one save may try
 
 TRANSPORT_WORDS = ["/xstplay", "/xststop", "/xstpause", "/xstnext", "/xstprev", "/xstopenfile",
                    "/xstopenurl"]
@@ -82,6 +86,15 @@ def expansion(template, song, chat, width=HOST_WIDTH):
     return out, first_from_song
 
 
+def tag_template(rest, advert):
+    """The template of the song tag "(!XSONG" + rest: the stored one for ")", else rest
+    without its last character when that is ")", or rest whole (a message that ends inside
+    the tag)."""
+    if rest == ")":
+        return advert
+    return rest[:-1] if rest.endswith(")") else rest
+
+
 def caption_title(kind, caption):
     """The caption as read (1199 characters at most), its player suffix cut off."""
     title = caption[:CAPTION_READ]
@@ -117,11 +130,14 @@ def caption_pieces(kind, title):
 
 
 def playlist_entry(playlist, index):
-    """The file of entry index, or None (no entry, no file): reads of at most 4095
-    characters up to and including a line feed (CR LF read as one line feed), each counted
-    unless it begins with '#'; then cut at the first NUL, CR and LF."""
+    """The file of entry index, or None (no entry, no file): after a UTF-8 byte-order mark
+    that begins the file, reads of at most 4095 characters up to and including a line feed
+    (CR LF read as one line feed), each counted unless it begins with '#'; then cut at the
+    first NUL, CR and LF."""
     if playlist is None or index < 0:
         return None
+    if playlist.startswith(BYTE_ORDER_MARK):
+        playlist = playlist[len(BYTE_ORDER_MARK):]
     text = playlist.replace("\r\n", "\n")
     wanted, count, at, last = index + 1, 0, 0, None
     while count < wanted and at < len(text):
@@ -176,16 +192,42 @@ def sample_rate(answer):
     return str(cdiv(answer, 1000) if answer >= 1000 else answer)
 
 
-def templates_of(data):
-    """What ReadSettings makes of a settings file: both strings cut to their fields, an
-    empty one the default."""
+def file_templates(data):
+    """Both strings of a settings file as read, each cut to its field; either may be
+    empty."""
     read = data[:SETTINGS_READ]
     first = read.find("\0")
     advert = (read if first < 0 else read[:first])[:TEMPLATE_WIDTH - 1]
     nick = ""
     if first >= 0:
         nick = read[first + 1:].split("\0")[0][:TEMPLATE_WIDTH - 1]
+    return advert, nick
+
+
+def templates_of(data):
+    """What ReadSettings makes of a settings file: both strings cut to their fields, an
+    empty one the default."""
+    advert, nick = file_templates(data)
     return advert or DEFAULT_TEMPLATE, nick or DEFAULT_TEMPLATE
+
+
+def saved_file(file, advert, advert_set, nick, nick_set):
+    """What a save writes over the settings file file (None: there is none): a template
+    this process set as it holds it; one it did not set as the file gives it, an empty one
+    the default unless the held one is empty too (as held when there is no file)."""
+    if file is not None and not (advert_set and nick_set):
+        file_advert, file_nick = file_templates(file)
+        if not advert_set:
+            advert = file_advert or (DEFAULT_TEMPLATE if advert else "")
+        if not nick_set:
+            nick = file_nick or (DEFAULT_TEMPLATE if nick else "")
+    return advert + "\0" + nick + "\0"
+
+
+def size_text(size):
+    """%fsize of a file of size bytes, from its 64-bit size: a song of 2 GiB or more shows
+    its real size."""
+    return "%.2f" % (size * 2.0 ** -20)
 
 
 def starts_with_command(text, command):

@@ -1,6 +1,8 @@
 """The soak's session: one songticker-host typed a seeded hostile chat, with fake players of
 every kind coming, going and hanging between the lines, each result checked against the
-model (soak_model.py); the settings file after every template change; the host's memory and
+model (soak_model.py); the settings file shared with others (another window saving over it
+or a program removing it, a second Windows process holding it open without sharing, files
+that killed hosts left beside it) and checked after every save; the host's memory and
 handles sampled as the lines go."""
 
 import os
@@ -9,12 +11,14 @@ import time
 
 import harness
 from harness import (ADVERT, CONFIG_BOX, NICK_BOX, NICK_HELP_BOX, NOT_FOUND, SEND_FAIL_BOX,
-                     SONG_HELP_BOX, TRANSPORT_BOX, Drive, FakePlayer, InteractiveHost, readable)
-from soak_model import (ANSWER_BOUND, HOST_WIDTH, NAME_WIDTH, NICK_LIMIT, OTHER_WORDS, OWN_WORDS,
-                        SONG_TAG, TAG_NAMES, TEMPLATE_WIDTH, TRANSPORT_WORDS, answer_units,
-                        caption_pieces, caption_song_title, caption_title, cdiv, expansion,
-                        fold, host_action, minutes, playlist_entry, sample_rate, split_message,
-                        starts_with_command, templates_of)
+                     SONG_HELP_BOX, TEMPORARY_NAME, TRANSPORT_BOX, Drive, FakePlayer, HeldFile,
+                     InteractiveHost, readable, temporary_name)
+from soak_model import (ANSWER_BOUND, HOST_WIDTH, LEFTOVER_AGE, NAME_WIDTH,
+                        NICK_LIMIT, OTHER_WORDS, OWN_WORDS, PENDING_ATTEMPTS, SONG_TAG, TAG_NAMES,
+                        TEMPLATE_WIDTH, TRANSPORT_WORDS, answer_units, caption_pieces,
+                        caption_song_title, caption_title, cdiv, expansion, fold, host_action,
+                        minutes, playlist_entry, sample_rate, saved_file, size_text,
+                        split_message, starts_with_command, tag_template, templates_of)
 
 
 # ---------------------------------------------------------------------------------------
@@ -199,6 +203,14 @@ class Soak:
                            ("empty.mp3", 0)):
             self.D.make_song(("Music", name), size)
             self.songs[self.D.win("Music", name)] = size
+        # Sparse songs past what a signed 32-bit count holds.
+        for name, size in (("huge3.iso", 3 << 30), ("huge4.iso", (4 << 30) + 1)):
+            with open(self.D.unix("Music", name), "wb") as f:
+                f.truncate(size)
+            self.songs[self.D.win("Music", name)] = size
+        # Entries that open as the NUL device (none of them is a file), and a folder.
+        self.devices = {"NUL", "nul", "Nul.txt", self.D.win("Music", "nul.mp3")}
+        self.not_files = sorted(self.devices) + [self.D.win("Music")]
         self.players = {}
         # The playlist files as the players wrote them, by folder (lower case), and the
         # folder that a Winamp 5.x's paths.ini in the install directory names (None: none).
@@ -212,6 +224,16 @@ class Soak:
         self.tally = {}
         self.kinds_started = {}
         self.hangs = 0
+        # The settings file as the model knows it (None: there is none), the templates this
+        # process set since its start, the second process holding the file (None: none),
+        # and the files put beside it: name -> (removable by the plug-in when stale, its
+        # last write as a Unix time).
+        self.file = None
+        self.advert_set = self.nick_set = False
+        self.holder = None
+        self.planted = {}
+        self.pid = 0
+        self.settings_moves = {}
 
     # -- checks
 
@@ -254,7 +276,9 @@ class Soak:
             roll = self.rng.random()
             if roll < 0.3:
                 path = self.rng.choice(sorted(self.songs))
-            elif roll < 0.4:
+            elif roll < 0.36:
+                path = self.rng.choice(self.not_files)
+            elif roll < 0.44:
                 # A file's path with a CR and more after it: the entry is cut at the CR.
                 path = self.rng.choice(sorted(self.songs)) + "\r" + self.song_data("|")
             else:
@@ -351,7 +375,7 @@ class Soak:
             if entry is not None:
                 f["filename"] = entry
                 f["basename"] = entry[entry.rfind("\\") + 1:]
-            f["fsize"] = harness.mib(self.songs.get(entry, 0) if entry is not None else 0)
+            f["fsize"] = size_text(self.songs.get(entry, 0) if entry is not None else 0)
         position, length, khz, kbps = (0, 0, 0, 0) if player.hung else setup.answers()
         f.update(elapsed=minutes(cdiv(position, 1000)), length=minutes(length),
                  khz=sample_rate(khz), kbit=str(kbps))
@@ -419,8 +443,11 @@ class Soak:
                         "none: empty", None
                 if folded == "/xstsetsong":
                     self.advert = argument[:TEMPLATE_WIDTH - 1]
+                    self.advert_set = True
                 else:
                     self.nick = argument[:TEMPLATE_WIDTH - 1]
+                    self.nick_set = True
+                self.expect_save()
                 self.changed = True
                 return [], "none: empty", None
             if folded == "/xstsong":
@@ -447,7 +474,9 @@ class Soak:
                 entry = self.song_file(player)
                 if entry is None:
                     return [], "none: unchanged", None
-                if len("/dropfile ") + len(entry) + 1 > HOST_WIDTH or entry not in self.songs:
+                # Only a regular file is offered: devices and folders get the box.
+                offered = entry in self.songs
+                if len("/dropfile ") + len(entry) + 1 > HOST_WIDTH or not offered:
                     return [SEND_FAIL_BOX], "none: unchanged", None
                 return [], "dropfile: " + readable(entry), None
             return [], "unhandled: " + readable(line), None
@@ -459,8 +488,7 @@ class Soak:
             elif player is None:
                 piece_text, from_song = NOT_FOUND, False
             else:
-                rest = text[len(SONG_TAG):]
-                template = self.advert if rest == ")" else rest[:-1]
+                template = tag_template(text[len(SONG_TAG):], self.advert)
                 piece_text, from_song = expansion(template, self.song_fields(player), True)
             if message == "" and piece_text:
                 origin_from_song = from_song
@@ -575,17 +603,162 @@ class Soak:
             self.sync_windows()  # the player has taken the keys or command posted to it
 
     def check_settings(self, case):
-        want = (self.advert + "\0" + self.nick + "\0").encode("latin-1")
+        want = None if self.file is None else self.file.encode("latin-1")
         got = harness.read_bytes(self.settings)
         if got != want:
-            self.fail(case + ": SongTicker.dat is the two templates",
-                      "expected %d bytes %r..., got %s" % (
-                          len(want), want[:60], "no file" if got is None else
-                          "%d bytes %r..." % (len(got), got[:60])))
+            self.fail(case + ": SongTicker.dat as the save leaves it",
+                      "expected %s, got %s" % tuple(
+                          "no file" if b is None else "%d bytes %r..." % (len(b), b[:60])
+                          for b in (want, got)))
         else:
             self.R.check(case + ": SongTicker.dat", True, True)
-        self.check(case + ": nothing beside SongTicker.dat", ([], []),
+        names = sorted(self.planted)
+        self.check(case + ": beside SongTicker.dat only what others put there",
+                   ([n for n in names if TEMPORARY_NAME.fullmatch(n)],
+                    [n for n in names if not TEMPORARY_NAME.fullmatch(n)]),
                    harness.leftovers(self.folder))
+
+    # -- the settings file shared with others
+
+    def expect_save(self):
+        """A save as WriteSettings makes it: the stale temporary files beside the settings
+        file go first; then nothing is written when a template must come from the file and
+        another process holds it, or when every temporary name of this process is taken; a
+        held file is not replaced either; else the file the rule gives (saved_file)."""
+        self.prune_fresh()
+        now = time.time()
+        for name, (removable, written) in list(self.planted.items()):
+            if removable and now - written > LEFTOVER_AGE:
+                del self.planted[name]
+        held = self.holder is not None
+        if held and not (self.advert_set and self.nick_set):
+            return
+        if all(temporary_name(self.pid, a) in self.planted for a in range(PENDING_ATTEMPTS)):
+            return
+        if held:
+            return
+        self.file = saved_file(self.file, self.advert, self.advert_set, self.nick,
+                               self.nick_set)
+
+    def prune_fresh(self):
+        """The fresh temporary files that other hosts are writing are gone before they could
+        be ten minutes old (their writes end): no save meets one near that age."""
+        now = time.time()
+        for name, (removable, written) in list(self.planted.items()):
+            if removable and now - written <= LEFTOVER_AGE and now - written > LEFTOVER_AGE - 60:
+                os.remove(os.path.join(self.folder, name))
+                del self.planted[name]
+
+    def moved(self, what):
+        self.settings_moves[what] = self.settings_moves.get(what, 0) + 1
+        self.note("settings: " + what)
+
+    def other_window_saves(self):
+        """Another messenger window of the folder saves its templates, as the plug-in does
+        (whole, under another name first); while the file is held its save fails too."""
+        if self.holder is not None:
+            return
+        data = hostile(self.rng, 4095) + "\0" + hostile(self.rng, 4095) + "\0"
+        pending = self.D.unix("other-window.tmp")
+        with open(pending, "wb") as f:
+            f.write(data.encode("latin-1"))
+        os.replace(pending, self.settings)
+        self.file = data
+        self.moved("another window saved")
+
+    def other_program_removes(self):
+        if self.holder is not None or self.file is None:
+            return
+        os.remove(self.settings)
+        self.file = None
+        self.moved("another program removed the file")
+
+    def setting_line(self):
+        word = self.rng.choice(["/xstsetsong", "/xstsetnick"])
+        return word + " " + (self.argument(600) or "x")
+
+    def hold_for_a_while(self, number):
+        """A second Windows process holds SongTicker.dat open without sharing for a line or
+        a few, most of them template changes; then lets it go."""
+        if self.file is None:
+            return number
+        self.holder = HeldFile(self.D.win("Plugins", "SongTicker.dat"))
+        self.moved("held by another process")
+        try:
+            for _ in range(self.rng.randint(1, 4)):
+                number += 1
+                line = self.setting_line() if self.rng.random() < 0.6 else self.chat_line()
+                self.run_line(number, line)
+        finally:
+            holder, self.holder = self.holder, None
+            if not holder.release():
+                self.fail("settings: the second process lets go of the file", "it did not")
+        return number
+
+    def plant_leftovers(self):
+        """Files beside the settings file: temporary files that killed hosts left (stale:
+        eleven minutes to a month old; of another id or of this one's, which ids are reused),
+        one another host is writing now (fresh), and names, a folder and a read-only file
+        that are none of the plug-in's to remove."""
+        for _ in range(self.rng.randint(1, 3)):
+            other = self.rng.randrange(0x10000000, 1 << 32)
+            kind = self.rng.choice(["stale", "stale", "fresh", "own stale", "other name",
+                                    "folder", "read-only"])
+            attempt = self.rng.randrange(256 if kind == "stale" else PENDING_ATTEMPTS)
+            name = temporary_name(self.pid if kind == "own stale" else other, attempt)
+            if kind == "other name":
+                name = self.rng.choice(["SongTicker.tmp", name.lower(), name + "0",
+                                        name[:-1], name + ".bak", "ST%07X.t00" % (other >> 4)])
+            age = self.rng.uniform(0, 300) if kind == "fresh" else \
+                self.rng.uniform(LEFTOVER_AGE + 60, 30 * 86400)
+            path = os.path.join(self.folder, name)
+            if name in self.planted or os.path.exists(path):
+                continue
+            if kind == "folder":
+                os.mkdir(path)
+            else:
+                with open(path, "wb") as f:
+                    f.write(b"left by a host killed while writing")
+                if kind == "read-only":
+                    os.chmod(path, 0o444)
+            written = time.time() - age
+            os.utime(path, (written, written))
+            self.planted[name] = (kind in ("stale", "fresh", "own stale"), written)
+            self.moved("left beside it: " + kind)
+
+    def same_id_leftovers(self, number):
+        """A host of this process's id (ids are reused) is writing under some or all of its
+        temporary names right now: the next save takes a name still free, or, with all
+        sixteen taken, writes nothing. Then that host's writes end."""
+        count = PENDING_ATTEMPTS if self.rng.random() < 0.3 else self.rng.randint(1, 15)
+        names = [temporary_name(self.pid, a) for a in range(count)]
+        names = [n for n in names if n not in self.planted]
+        for name in names:
+            with open(os.path.join(self.folder, name), "wb") as f:
+                f.write(b"a live write")
+            self.planted[name] = (True, time.time())
+        self.moved("same id writing: %s names" % ("all" if count == PENDING_ATTEMPTS else
+                                                   "some"))
+        number += 1
+        self.run_line(number, self.setting_line())
+        for name in names:
+            os.remove(os.path.join(self.folder, name))
+            del self.planted[name]
+        return number
+
+    def settings_event(self, number):
+        roll = self.rng.random()
+        if roll < 0.35:
+            self.other_window_saves()
+        elif roll < 0.40:
+            self.other_program_removes()
+        elif roll < 0.70:
+            number = self.hold_for_a_while(number)
+        elif roll < 0.92:
+            self.plant_leftovers()
+        else:
+            number = self.same_id_leftovers(number)
+        return number
 
     def sample(self, number):
         got = self.host.directive("#!resources", "resources")
@@ -614,21 +787,33 @@ class Soak:
         # A first start reads templates from the file, as hostile as the rest.
         first = self.argument(4095)
         second = self.argument(4095)
+        self.file = first + "\0" + second + "\0"
         with open(self.settings, "wb") as f:
-            f.write((first + "\0" + second + "\0").encode("latin-1"))
-        self.advert, self.nick = templates_of(first + "\0" + second + "\0")
+            f.write(self.file.encode("latin-1"))
+        self.advert, self.nick = templates_of(self.file)
         self.display = self.saved = "Me"
+        # Now and then a second process holds the file while the host starts (then lets
+        # go): the start reads nothing, and the host holds empty templates.
+        held_at_start = self.rng.random() < 0.25
         harness.set_winamp_directory(self.winamp_dir)
         playlist = self.D.unix("Winamp", "winamp.m3u")
         if os.path.exists(playlist):
             os.remove(playlist)
         # Relative names are taken from the host's current folder: an empty one.
         os.chdir(self.D.unix("cwd"))
+        holder = HeldFile(self.D.win("Plugins", "SongTicker.dat")) if held_at_start else None
         self.host = SoakHost(self.dll, name="Me")
+        if holder is not None:
+            self.check("start: the second process lets go of the file", True, holder.release())
+            self.advert = self.nick = ""
+            self.moved("held while the host started")
         started = time.time()
         try:
             self.check("start: Initialize", ["initialize: 1"],
                        [l for l in self.host.head if l.startswith("initialize")])
+            got = self.host.directive("#!pid", "pid")
+            self.pid = int(got.split(": ", 1)[1]) if got.startswith("pid: ") else 0
+            self.check("start: the host tells its process id", True, self.pid > 0)
             warm = self.warm = max(100, self.total // 10)
             every = max(25, self.total // 40)
             number = 0
@@ -636,6 +821,10 @@ class Soak:
             while number < self.total:
                 if number == warm or (number > warm and number % every == 0):
                     self.sample(number)
+                if self.rng.random() < 0.015:
+                    number = self.settings_event(number)
+                    if number >= self.total:
+                        break
                 if self.rng.random() < 0.04:
                     hung = self.event()
                     if hung is not None:
@@ -655,6 +844,10 @@ class Soak:
         finally:
             for kind in list(self.players):
                 self.players.pop(kind).process.stop()
+            if self.holder is not None:
+                self.holder.release()
+                self.holder = None
+            self.expect_save()  # the stop's
             tail = self.host.close()
         self.check("end: Uninitialize status", ["uninitialize: 0"], tail)
         if self.failures < 10:
@@ -668,6 +861,8 @@ class Soak:
         print("soak: players: " + ", ".join("%s %d" % kv for kv in sorted(
             self.kinds_started.items())))
         print("soak: results: " + ", ".join("%s %d" % kv for kv in sorted(self.tally.items())))
+        print("soak: settings: " + ", ".join("%s %d" % kv for kv in sorted(
+            self.settings_moves.items())))
         judged = [p for p in self.samples if p[0] >= self.warm]
         if not self.samples or len(judged) < 2:
             self.fail("resources", "too few samples: %r" % self.samples)

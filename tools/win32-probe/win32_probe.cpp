@@ -5,12 +5,12 @@
 // against tests/data/win32_answers.txt, as the unit tests check the stand-in's.
 //
 //   win32-probe DIR     DIR: an existing folder for the probe's files (Windows path)
-//   win32-probe --hold FILE SECONDS
-//       holds FILE open without sharing (share mode 0) for SECONDS, as a virus scanner or
-//       a backup or sync tool does for a while: the end-to-end suite's second process
-//       that keeps the settings file from being read, written or replaced. Prints "held"
-//       once it has the file and "released" once it has let go; exit status 1 (with the
-//       error) when the file cannot be opened so
+//   win32-probe --hold FILE [SECONDS]
+//       holds FILE open without sharing (share mode 0), as a virus scanner or a backup or
+//       sync tool does for a while, so that the end-to-end tests have a second process in
+//       the way of reading, writing or replacing it. Prints "held" once the file is open
+//       (or "hold failed error=N" and exits 1), then keeps it for SECONDS, or without
+//       SECONDS until its standard input ends or gives a line; prints "released" and exits 0
 //
 // Lines: those of the cases in probe_cases.h (profile, expand, folder, same, file, held,
 // read, find, age, module),
@@ -132,33 +132,33 @@ void Age(const std::string& path, int minutes) {
   CloseHandle(file);
 }
 
+// seconds: how long to hold the file; null: until standard input ends or gives a line.
 int Hold(const char* path, const char* seconds) {
   HANDLE file =
       CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    std::fprintf(stderr, "win32-probe: cannot hold %s: error %lu\n", path,
-                 static_cast<unsigned long>(GetLastError()));
+    std::printf("hold failed error=%lu\n", static_cast<unsigned long>(GetLastError()));
     return 1;
   }
   std::printf("held\n");
   std::fflush(stdout);
-  Sleep(static_cast<DWORD>(std::strtoul(seconds, nullptr, 10)) * 1000);
+  if (seconds != nullptr)
+    Sleep(static_cast<DWORD>(std::strtoul(seconds, nullptr, 10)) * 1000);
+  else
+    std::getchar();
   CloseHandle(file);
   std::printf("released\n");
   std::fflush(stdout);
   return 0;
 }
 
-void PrintLines(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::strcmp(argv[1], "--hold") == 0) return Hold(argv[2], argv[3]);
+  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--hold") == 0)
+    return Hold(argv[2], argc == 4 ? argv[3] : nullptr);
   if (argc != 2) {
-    std::fprintf(stderr, "usage: win32-probe DIR | win32-probe --hold FILE SECONDS\n");
+    std::fprintf(stderr, "usage: win32-probe DIR | win32-probe --hold FILE [SECONDS]\n");
     return 1;
   }
   const ProbePlace place = {argv[1],      '\\',    HoldOpen,     LetGo,
