@@ -152,6 +152,10 @@ int Hold(const char* path, const char* seconds) {
   return 0;
 }
 
+void PrintLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
