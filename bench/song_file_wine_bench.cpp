@@ -27,13 +27,14 @@
 //   text ROUTE SIZE SONGTEXT
 //   took ROUTE SIZE HOW     memory (no query 120), playlist-written (one 120 and one
 //                           write), playlist-unchanged (one 120, no write), or
-//                           playlist-other
+//                           playlist-other (a DLL that asks 120 more or less than once)
 // Then the figures, one line each: FIGURE SIZE FASTEST MEDIAN, microseconds per call of
 // the fastest and the median round. Times come from QueryPerformanceCounter over a batch of
 // calls; where a call needs something done before it (the playlist marked changed, the
 // address asked for before it is read) each call is timed alone and that is left out.
 // Exit status 1, with a message, when the player or the DLL cannot be had, a control is not
-// understood, or a "/xstsong" gives another file or another route than its first one did.
+// understood, or a "/xstsong" gives another file or another route than its first one did
+// (see SameRoute).
 #include <windows.h>
 
 #include <cstdio>
@@ -54,9 +55,9 @@ const char kWinampClass[] = "Winamp v1.x";
 const char kTemplate[] = "np: %songname [%filename] [%basename] %fsize MiB";
 const UINT kQueryTimeoutMs = 1000;
 const UINT kPlaylistQueryTimeoutMs = 10000;
-// Calls per round of the figures whose cost grows with the playlist, at this size; fewer
-// (at least one) at larger sizes.
-const long kBatchSize = 10000;
+// A figure whose cost grows with the playlist makes its batch of calls at this many
+// entries, and fewer (at least one) at larger sizes.
+const long kBatchEntries = 10000;
 const int kRounds = 9;
 // The plug-in reads a string of an answer through at most this many units, page by page.
 const size_t kAnswerTextBound = 1040;
@@ -297,7 +298,7 @@ struct Figure {
   void (*call)();
   void (*before)();  // before each call, outside the time; null: the batch is timed whole
   int batch;         // calls per round
-  bool scales;       // the batch falls with the playlist: batch * kBatchSize / entries
+  bool scales;       // the batch falls with the playlist: batch * kBatchEntries / entries
   int route;         // for "/xstsong": the index in took[] its route is checked against; -1
 };
 
@@ -350,7 +351,7 @@ double Microseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
 // One round of figure at size k: the time per call in microseconds.
 double Time(const Figure& figure, size_t k, bool once) {
   long batch = figure.batch;
-  if (figure.scales) batch = batch * kBatchSize / at->entries;
+  if (figure.scales) batch = batch * kBatchEntries / at->entries;
   if (once || batch < 1) batch = 1;
   Counts from = figure.route >= 0 ? Count() : Counts{0, 0};
   double total = 0;
