@@ -11,7 +11,7 @@
 // A Win32 console program for the Wine session. One fake player holds the largest
 // playlist; for each size a control makes the first N entries its playlist, the last of
 // them playing (shared/player_control.h), so the sizes are measured in one process, in
-// rounds that take every figure at every size in turn.
+// rounds that take every figure at every size.
 //
 //   songticker-bench-song-file --make WORK SIZES
 //       writes WORK\entries.txt (the fake player's --entries: the largest size's entries)
@@ -58,7 +58,7 @@ const UINT kPlaylistQueryTimeoutMs = 10000;
 // A figure whose cost grows with the playlist makes its batch of calls at this many
 // entries, and fewer (at least one) at larger sizes.
 const long kBatchEntries = 10000;
-const int kRounds = 9;
+const int kRounds = 15;
 // The plug-in reads a string of an answer through at most this many units, page by page.
 const size_t kAnswerTextBound = 1040;
 const size_t kPageBytes = 4096;
@@ -450,14 +450,22 @@ int Measure(const char* dll, bool once) {
   std::vector<double> playlistTimes[playlistCount][kMaxSizes];
   QueryPerformanceFrequency(&rate);
   int rounds = once ? 1 : kRounds;
+  // Each round takes the memory route at every size first, within a fraction of a second,
+  // so a busy spell of the machine falls on all of its sizes alike; then the playlist
+  // routes at every size. Each pass begins at another size from round to round, so no size
+  // always follows the largest.
   for (int round = 0; round < rounds; ++round) {
-    // Each round begins at another size, so no size always follows the largest.
+    if (!AnswerOwnQueries(true)) return Fail("a control was not understood");
     for (size_t step = 0; step < sizes.size(); ++step) {
       size_t k = (step + static_cast<size_t>(round)) % sizes.size();
-      if (!SetSize(k) || !AnswerOwnQueries(true)) return Fail("a control was not understood");
+      if (!SetSize(k)) return Fail("a control was not understood");
       for (size_t f = 0; f < memoryCount; ++f)
         memoryTimes[f][k].push_back(Time(kMemoryFigures[f], k, once));
-      if (!AnswerOwnQueries(false)) return Fail("a control was not understood");
+    }
+    if (!AnswerOwnQueries(false)) return Fail("a control was not understood");
+    for (size_t step = 0; step < sizes.size(); ++step) {
+      size_t k = (step + static_cast<size_t>(round)) % sizes.size();
+      if (!SetSize(k)) return Fail("a control was not understood");
       for (size_t f = 0; f < playlistCount; ++f)
         playlistTimes[f][k].push_back(Time(kPlaylistFigures[f], k, once));
     }
