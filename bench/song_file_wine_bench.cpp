@@ -29,7 +29,8 @@
 //                           write), playlist-unchanged (one 120, no write), or
 //                           playlist-other (a DLL that asks 120 more or less than once)
 // Then the figures, one line each: FIGURE SIZE FASTEST MEDIAN, microseconds per call of
-// the fastest and the median round. Times come from QueryPerformanceCounter over a batch of
+// the fastest and the median round; for each "/xstsong" also "rounds FIGURE SIZE T1 T2 ...",
+// every round's (see PrintFigure). Times come from QueryPerformanceCounter over a batch of
 // calls; where a call needs something done before it (the playlist marked changed, the
 // address asked for before it is read) each call is timed alone and that is left out.
 // Exit status 1, with a message, when the player or the DLL cannot be had, a control is not
@@ -414,6 +415,17 @@ bool CheckMemory() {
   return false;
 }
 
+// FIGURE SIZE FASTEST MEDIAN; for "/xstsong" also every round's time, in round order, on a
+// line "rounds FIGURE SIZE T1 T2 ...": figures of one round were measured close together,
+// so their ratio round by round is what a change of the machine's load disturbs least.
+void PrintFigure(const Figure& figure, long entries, const std::vector<double>& times) {
+  std::printf("%s %ld %.2f %.2f\n", figure.name, entries, Fastest(times), Median(times));
+  if (figure.route < 0) return;
+  std::printf("rounds %s %ld", figure.name, entries);
+  for (double time : times) std::printf(" %.2f", time);
+  std::printf("\n");
+}
+
 int Measure(const char* dll, bool once) {
   // The player may still be reading its entries: give its window time to open.
   for (int wait = 0; wait < 1200 && player == nullptr; ++wait) {
@@ -479,11 +491,9 @@ int Measure(const char* dll, bool once) {
   if (wrongReads != 0) return Fail(std::to_string(wrongReads) + " timed reads gave nothing");
   for (size_t k = 0; k < sizes.size(); ++k) {
     for (size_t f = 0; f < memoryCount; ++f)
-      std::printf("%s %ld %.2f %.2f\n", kMemoryFigures[f].name, sizes[k].entries,
-                  Fastest(memoryTimes[f][k]), Median(memoryTimes[f][k]));
+      PrintFigure(kMemoryFigures[f], sizes[k].entries, memoryTimes[f][k]);
     for (size_t f = 0; f < playlistCount; ++f)
-      std::printf("%s %ld %.2f %.2f\n", kPlaylistFigures[f].name, sizes[k].entries,
-                  Fastest(playlistTimes[f][k]), Median(playlistTimes[f][k]));
+      PrintFigure(kPlaylistFigures[f], sizes[k].entries, playlistTimes[f][k]);
   }
   plugin.uninitialize();
   FreeLibrary(plugin.module);
