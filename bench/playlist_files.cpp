@@ -10,12 +10,23 @@ std::string PlaylistEntry(size_t index) {
   return line;
 }
 
+std::string PlaylistArtist(size_t index) {
+  char text[40];
+  std::snprintf(text, sizeof text, "Artist %05lu", static_cast<unsigned long>(index) / 10);
+  return text;
+}
+
+std::string PlaylistTitle(size_t index) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%07lu Song title", static_cast<unsigned long>(index));
+  return text;
+}
+
+int PlaylistSeconds(size_t index) { return static_cast<int>(120 + index % 240); }
+
 std::string PlaylistInfoLine(size_t index) {
-  char line[160];
-  unsigned long i = static_cast<unsigned long>(index);
-  std::snprintf(line, sizeof line, "#EXTINF:%lu,Artist %05lu - %07lu Song title", 120 + i % 240,
-                i / 10, i);
-  return line;
+  return "#EXTINF:" + std::to_string(PlaylistSeconds(index)) + "," + PlaylistArtist(index) + " - " +
+         PlaylistTitle(index);
 }
 
 bool WritePlaylist(const std::string& path, size_t entries, bool extended) {

@@ -8,7 +8,14 @@
 // The full path of entry index (from 0); a few dozen characters, like a music library's.
 std::string PlaylistEntry(size_t index);
 
-// The information line an extended playlist has before entry index ("#EXTINF:...").
+// The artist ("Artist 00012"), the title ("0000123 Song title") and the length in seconds of
+// entry index, as its information line and a player give them.
+std::string PlaylistArtist(size_t index);
+std::string PlaylistTitle(size_t index);
+int PlaylistSeconds(size_t index);
+
+// The information line an extended playlist has before entry index
+// ("#EXTINF:SECONDS,ARTIST - TITLE").
 std::string PlaylistInfoLine(size_t index);
 
 // Writes a playlist of entries lines; extended puts "#EXTM3U" first and an information

@@ -21,6 +21,7 @@
 
 #include "bench/line_count.h"
 #include "bench/round_figures.h"
+#include "shared/player_control.h"
 #include "songticker-host/plugin_exports.h"
 
 namespace {
@@ -134,6 +135,13 @@ int main(int argc, char** argv) {
     if (player == nullptr) Sleep(50);
   }
   if (player == nullptr) return Fail("no Winamp 2.x window is running");
+  // The playlist's route is measured here: a player that answered its own queries would
+  // give the file from its memory and never write the playlist (song_file_wine_bench.cpp
+  // measures that route). Answered 0, they leave the plug-in that route alone.
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutA(player, kPlayerControl, kControlOwnQueries, 0, SMTO_ABORTIFHUNG,
+                      kQueryTimeoutMs, &answer);
+  if (answer != 1) return Fail("the player does not take the bench's controls");
   std::string directory;
   if (!ReadInstallDirectory(directory)) return Fail("no install directory under SOFTWARE\\Winamp");
   playlistPath = directory + "\\winamp.m3u";

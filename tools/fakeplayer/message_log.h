@@ -25,6 +25,9 @@
 //                                               Winamp 5.x "playlist: unchanged since
 //                                               the last write")
 //   hang: not answering                        the thread stops pumping messages
+//   control: playlist changed                  the controls of shared/player_control.h
+//   control: own queries answered|not answered
+//   control: playlist length N index=I caption="..."
 #pragma once
 
 #include <string>

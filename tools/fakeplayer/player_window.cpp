@@ -10,6 +10,7 @@
 #include "fakeplayer/playlist_folder.h"
 #include "fakeplayer/text_forms.h"
 #include "shared/mark_message.h"
+#include "shared/player_control.h"
 
 namespace {
 
@@ -92,14 +93,18 @@ const char* const kScrollTails[] = {" *** ", "*** ", "** "};
 
 struct PlayerState {
   PlayerOptions options;
-  int index = 0;  // -1: the playlist is empty
+  size_t length = 0;  // the playlist: the first length of options.entries (kControlPlaylistLength)
+  int index = 0;      // -1: the playlist is empty
   Playback playback = Playing;
   bool ctrlDown = false;
   std::string caption;           // as built from the state; a scrolling window shows its frames
   size_t scrollFrame = 0;        // the frame the next tick shows
   std::string playlistFolder;    // Winamp 5.x
-  bool playlistWritten = false;  // Winamp 5.x: both playlist files written since start
+  bool playlistWritten = false;  // Winamp 5.x: both playlist files written since the last change
   bool dialogOpen = false;
+  bool ownQueries = true;    // kControlOwnQueries
+  long playlistQueries = 0;  // queries 120 answered (kControlCount)
+  long playlistWrites = 0;   // times the playlist was written (kControlCount)
 };
 PlayerState player;
 WPARAM lastMark = 0;  // the last mark taken from the queue
@@ -171,7 +176,7 @@ void OpenDialog(HWND window, Action action) {
 }
 
 void Carry(HWND window, Action action) {
-  int count = static_cast<int>(player.options.entries.size());
+  int count = static_cast<int>(player.length);
   if (count == 0 && (action == ActionNext || action == ActionPrevious)) action = ActionNone;
   switch (action) {
     case ActionNone:
@@ -240,7 +245,7 @@ const ProfileAnswers& Answers() { return kProfileAnswers[player.options.profile]
 // The entry a string query speaks of: the one at wParam; foobar2000's playing one whatever
 // wParam; the first for --hostile first. -1 for none.
 int StringEntry(WPARAM wParam, bool first) {
-  size_t count = player.options.entries.size();
+  size_t count = player.length;
   if (count == 0) return -1;
   if (first) return 0;
   if (Answers().foobar) return player.index;
@@ -270,13 +275,13 @@ LRESULT StringAnswer(WPARAM wParam, LPARAM query) {
 // that is not one of them. An empty playlist has no current entry: 125 answers -1 as 120
 // does (foobar2000: 0 whatever).
 bool OwnAnswer(WPARAM wParam, LPARAM lParam, LRESULT& answer) {
-  if (player.options.kind != FakeWinamp2) return false;
+  if (player.options.kind != FakeWinamp2 || !player.ownQueries) return false;
   switch (lParam) {
     case kVersionQuery:
       answer = Answers().version;
       return true;
     case kLengthQuery:
-      answer = static_cast<LRESULT>(player.options.entries.size());
+      answer = static_cast<LRESULT>(player.length);
       return true;
     case kIndexQuery:
       answer = Answers().foobar ? 0 : player.index;
@@ -307,7 +312,7 @@ LRESULT StatusAnswer(WPARAM wParam, LPARAM lParam) {
 }
 
 bool WritePlaylist(const std::string& path, bool utf8) {
-  size_t count = player.options.entries.size();
+  size_t count = player.length;
   if (player.options.writtenEntries >= 0 &&
       static_cast<size_t>(player.options.writtenEntries) < count)
     count = static_cast<size_t>(player.options.writtenEntries);
@@ -320,12 +325,13 @@ bool WritePlaylist(const std::string& path, bool utf8) {
 }
 
 // Query 120 writes the playlist before it is answered. Winamp 5.x writes only a playlist
-// that changed since its last write; the fake player's playlist is fixed at start, so it
-// writes at the first 120 that succeeds and never after.
+// that changed since its last write: the fake player's changes only by a control
+// (kControlPlaylistChanged, kControlPlaylistLength), so it writes at the first 120 that
+// succeeds and after each such change.
 void WritePlaylists() {
   if (player.options.directory.empty()) return;
   if (player.options.profile != ProfileWinamp5) {
-    WritePlaylist(player.options.directory + "\\winamp.m3u", false);
+    if (WritePlaylist(player.options.directory + "\\winamp.m3u", false)) ++player.playlistWrites;
     return;
   }
   if (player.playlistWritten) {
@@ -339,6 +345,7 @@ void WritePlaylists() {
   bool ansi = WritePlaylist(player.playlistFolder + "\\Winamp.m3u", false);
   bool utf8 = WritePlaylist(player.playlistFolder + "\\Winamp.m3u8", true);
   player.playlistWritten = ansi && utf8;
+  if (player.playlistWritten) ++player.playlistWrites;
 }
 
 // How the message being handled came: sent by another thread with a wait for its answer
@@ -357,8 +364,40 @@ LRESULT AnswerQuery(WPARAM wParam, LPARAM lParam) {
   if (!OwnAnswer(wParam, lParam, answer)) answer = StatusAnswer(wParam, lParam);
   LogLine("WM_USER wParam=%u lParam=%ld answer=%ld via=%s", static_cast<unsigned>(wParam),
           static_cast<long>(lParam), static_cast<long>(answer), Delivery());
-  if (lParam == kWritePlaylistQuery && wParam == 0) WritePlaylists();
+  if (lParam == kWritePlaylistQuery && wParam == 0) {
+    ++player.playlistQueries;
+    WritePlaylists();
+  }
   return static_cast<LRESULT>(answer);
+}
+
+// kPlayerControl: what the benchmarks and tests change in the player (player_control.h).
+LRESULT Control(HWND window, WPARAM control, LPARAM value) {
+  switch (control) {
+    case kControlPlaylistChanged:
+      player.playlistWritten = false;
+      LogLine("control: playlist changed");
+      return 1;
+    case kControlOwnQueries:
+      player.ownQueries = value != 0;
+      LogLine("control: own queries %s", player.ownQueries ? "answered" : "not answered");
+      return 1;
+    case kControlPlaylistLength:
+      if (value < 1 || static_cast<size_t>(value) > player.options.entries.size()) return 0;
+      player.length = static_cast<size_t>(value);
+      player.index = static_cast<int>(value) - 1;
+      player.playlistWritten = false;
+      ShowCaption(window);
+      LogLine("control: playlist length %ld index=%d caption=\"%s\"", static_cast<long>(value),
+              player.index, player.caption.c_str());
+      return 1;
+    case kControlCount:
+      if (value == kCountPlaylistQueries) return player.playlistQueries;
+      if (value == kCountPlaylistWrites) return player.playlistWrites;
+      return 0;
+    default:
+      return 0;
+  }
 }
 
 void Hang() {
@@ -416,6 +455,7 @@ LRESULT CALLBACK PlayerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
       }
       if (message == kLastMarkQuery) return static_cast<LRESULT>(lastMark);
+      if (message == kPlayerControl) return Control(window, wParam, lParam);
       break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
@@ -462,6 +502,7 @@ const char* ProfileName(const PlayerOptions& options) {
 HWND CreatePlayerWindow(HINSTANCE instance, const PlayerOptions& options,
                         const std::string& playlistFolder) {
   player.options = options;
+  player.length = options.entries.size();
   player.index = options.index;
   player.playback = options.playback;
   player.playlistFolder = playlistFolder;

@@ -26,7 +26,8 @@
 //                            folder (see playlist_folder.h), made when it is missing; only
 //                            when the playlist changed since the last write, as Winamp
 //                            does: the playlist is fixed at start, so at the first 120 that
-//                            writes both files, and never after
+//                            writes both files, and after that only once a control below
+//                            has changed it
 // foobar2000 answers -1 for the position and the length while stopped.
 //
 // The player's own queries, answered by the "Winamp v1.x" window only (Winamp 3.x and
@@ -44,6 +45,12 @@
 // these answers on purpose: first gives entry 0 whatever the index (foobar2000 too),
 // mismatch gives a title of 212/213 with " (another song)" after it, the others place
 // the strings as answer_memory.h says.
+//
+// Controls (kPlayerControl, see shared/player_control.h), for benchmarks and tests, never
+// sent by the plug-in: mark the playlist changed; stop or resume answering the player's own
+// queries (they are then answered 0, as an unknown query); make the playlist the first N
+// entries, the last of them current; count the queries 120 answered and the playlists
+// written. Every kind answers them.
 //
 // Transport: each kind carries out only its own commands; next and previous move through
 // the playlist, wrapping at both ends, and change the caption; pause toggles between

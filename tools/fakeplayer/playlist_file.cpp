@@ -6,18 +6,35 @@
 
 #include "fakeplayer/text_forms.h"
 
+namespace {
+
+// The file is written in pieces of about this size: a playlist of a million entries is
+// written in a second or two, not in the many seconds that a formatted write per line
+// takes under Wine, so that a plug-in's bounded wait for query 120 does not run out.
+const size_t kPieceBytes = 1 << 20;
+
+}  // namespace
+
 bool WritePlaylistFile(const std::string& path, const std::vector<PlaylistEntry>& entries,
                        size_t count, bool utf8) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  bool ok = std::fputs("#EXTM3U\r\n", file) >= 0;
-  for (size_t i = 0; i < count && i < entries.size(); ++i) {
+  std::string piece = "#EXTM3U\r\n";
+  piece.reserve(kPieceBytes + 4096);
+  bool ok = true;
+  for (size_t i = 0; i < count && i < entries.size() && ok; ++i) {
     const PlaylistEntry& entry = entries[i];
     std::wstring wideInfo = entry.artist + L" - " + entry.title;
-    std::string info = utf8 ? Utf8Text(wideInfo) : AnsiText(wideInfo);
-    std::string songPath = utf8 ? Utf8Text(entry.path) : AnsiText(entry.path);
-    ok = ok && std::fprintf(file, "#EXTINF:%d,%s\r\n%s\r\n", entry.seconds, info.c_str(),
-                            songPath.c_str()) >= 0;
+    piece += "#EXTINF:" + std::to_string(entry.seconds) + ",";
+    piece += utf8 ? Utf8Text(wideInfo) : AnsiText(wideInfo);
+    piece += "\r\n";
+    piece += utf8 ? Utf8Text(entry.path) : AnsiText(entry.path);
+    piece += "\r\n";
+    if (piece.size() >= kPieceBytes) {
+      ok = std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
+      piece.clear();
+    }
   }
+  if (ok) ok = std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
   return std::fclose(file) == 0 && ok;
 }
