@@ -95,6 +95,10 @@ void HoldOpen(const std::string& path) {
 
 void LetGo() { CloseHandle(reader); }
 
+void PrintLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+}
+
 // The other process of the held cases, which holds the file without sharing: a handle of
 // this process stands for it, since Windows checks share modes across handles alike.
 HANDLE holder = INVALID_HANDLE_VALUE;
