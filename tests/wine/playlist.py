@@ -235,7 +235,8 @@ def group_byte_order_mark(R):
         D.write(("MarkList", "winamp.m3u"), data)
         # A player that writes no playlist: the file stays as the other program saved it.
         entries = sum((["--entry", song.entry()] for song in PLAYLIST + [MISSING]), [])
-        with bare_player("winamp2", "mark.log", entries + ["--index", str(index)]):
+        with bare_player("winamp2", "mark.log",
+                         entries + ["--index", str(index)] + list(PLAYLIST_ROUTE)):
             run = host([FILES, "/xstsendsong"])
         expect_outcomes(R, "byte-order mark: " + case, run, want)
     harness.set_winamp_directory(WINAMP_DIR)
