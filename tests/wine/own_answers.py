@@ -77,22 +77,23 @@ def make_songs(songs):
 
 def check_offered(R, case, song, sent, boxes):
     """"/xstsendsong" offered the song's own file: its path in the code page when that is
-    lossless, else a short path (each piece 8.3, in ASCII) that Wine maps to the file."""
-    if in_code_page(song.path):
-        R.check(case + ": offered", ("dropfile: " + harness.ansi(song.path), []), (sent, boxes))
-        return
+    lossless, else a short path (each piece 8.3, in ASCII); either way one that Wine maps to
+    the song's file."""
     offered = sent[len("dropfile: "):] if sent and sent.startswith("dropfile: ") else None
     if offered is None:
-        R.fail(case + ": offered", "expected a short path, got %r with boxes %r" % (sent, boxes))
+        R.fail(case + ": offered", "expected a path, got %r with boxes %r" % (sent, boxes))
         return
-    pieces = offered.split("\\")
-    R.check(case + ": offered a short path, 8.3 pieces in ASCII (%s)" % offered, True,
-            pieces[0] == "C:" and offered != song.path and
-            all(SHORT_PIECE.fullmatch(p) for p in pieces[1:]))
-    unix = harness.unix_path(offered)
-    real = D.unix("Music", song.name)
-    R.check(case + ": the short path %s is the song's file" % offered, True,
-            os.path.exists(unix) and os.path.samefile(unix, real))
+    R.check(case + ": no box", [], boxes)
+    if in_code_page(song.path):
+        R.check(case + ": offered the path", harness.ansi(song.path), offered)
+    else:
+        pieces = offered.split("\\")
+        R.check(case + ": offered a short path, 8.3 pieces in ASCII (%s)" % offered, True,
+                pieces[0] == "C:" and offered != song.path and
+                all(SHORT_PIECE.fullmatch(p) for p in pieces[1:]))
+    unix = harness.unix_path(offered.encode("latin-1").decode("cp1252"))
+    R.check(case + ": %s is the song's file" % offered, True,
+            os.path.exists(unix) and os.path.samefile(unix, D.unix("Music", song.name)))
 
 
 def own_queries(kind, index):
