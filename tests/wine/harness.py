@@ -413,6 +413,67 @@ class HeldFile:
         return released and self.proc.returncode == 0
 
 
+class PipeServer:
+    """A named pipe that opens (win32-probe --pipe), served by another Windows process until
+    close(): a song's file that is no file on a disk. connections() tells how many clients
+    have opened it so far."""
+
+    def __init__(self, windows_path):
+        self.path = windows_path
+        self.proc = subprocess.Popen(["wine", PROBE, "--pipe", windows_path],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL)
+        self.lines = queue.Queue()
+        self.seen = []
+        threading.Thread(target=self._pump, daemon=True).start()
+        first = self._next(START_TIMEOUT)
+        if first != "listening":
+            self.close()
+            raise RuntimeError("win32-probe could not serve %s: %r" % (windows_path, first))
+
+    def _pump(self):
+        for raw in iter(self.proc.stdout.readline, b""):
+            self.lines.put(raw.decode("latin-1").rstrip("\r\n"))
+
+    def _next(self, timeout):
+        try:
+            line = self.lines.get(timeout=timeout)
+        except queue.Empty:
+            return None
+        self.seen.append(line)
+        return line
+
+    def connections(self):
+        """How many clients have opened the pipe, as far as the server has said so."""
+        while self._next(0.2) is not None:
+            pass
+        return len([l for l in self.seen if l.startswith("connected ")])
+
+    def close(self):
+        """Ends the server; True once it said so and ended by itself."""
+        try:
+            self.proc.stdin.write(b"\n")
+            self.proc.stdin.close()
+        except OSError:
+            pass
+        closed = False
+        deadline = time.time() + START_TIMEOUT
+        while not closed and time.time() < deadline:
+            closed = self._next(max(0.01, deadline - time.time())) == "closed"
+        try:
+            self.proc.wait(timeout=START_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        return closed and self.proc.returncode == 0
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
 class FakePlayer:
     """One fakeplayer process: started, waited for until its window is up, stopped by its
     process id."""

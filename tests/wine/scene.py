@@ -174,3 +174,41 @@ def expect_outcomes(R, group, run, table):
 
 def send(text):
     return "send: " + readable(text)
+
+
+# The file tags, as a one-off "/xstsong" template.
+FILE_TAGS = "%filename|%basename|%fsize"
+
+
+class Step:
+    """What one entry of walk_playlist gave: the result lines of "/xstsong" with the file
+    tags and of "/xstsendsong", the boxes of the latter, and the WM_USER messages the player
+    received for each (without their answers, in order)."""
+
+    def __init__(self, song, sent, boxes, song_messages, send_messages):
+        self.song, self.sent, self.boxes = song, sent, boxes
+        self.song_messages, self.send_messages = song_messages, send_messages
+
+
+def walk_playlist(h, p, count):
+    """Through the host h (a harness.InteractiveHost, which may outlive players) against
+    the running player p: for count entries from the one playing, each a mark, "/xstsong"
+    with the file tags, a mark and "/xstsendsong", then "/xstnext". Gives a Step for each
+    entry."""
+    steps = []
+    for i in range(count):
+        h.send("#!mark %d" % (100 + 2 * i))
+        song = h.send("/xstsong " + FILE_TAGS)
+        h.send("#!mark %d" % (101 + 2 * i))
+        sent = h.send("/xstsendsong")
+        h.send("/xstnext")
+        steps.append((song, sent))
+    segments = p.segments()
+
+    def asked(mark):
+        return [l.split(" answer=")[0] for l in segments.get(mark, [])
+                if l.startswith("WM_USER ")]
+
+    return [Step(song[-1], sent[-1], [l[len("box: "):] for l in sent if l.startswith("box: ")],
+                 asked(100 + 2 * i), asked(101 + 2 * i))
+            for i, (song, sent) in enumerate(steps)]

@@ -11,6 +11,13 @@
 //       the way of reading, writing or replacing it. Prints "held" once the file is open
 //       (or "hold failed error=N" and exits 1), then keeps it for SECONDS, or without
 //       SECONDS until its standard input ends or gives a line; prints "released" and exits 0
+//   win32-probe --pipe PATH
+//       serves the named pipe PATH (\\.\pipe\NAME) so that the end-to-end tests have a
+//       pipe that opens, as a song's file that is no file on a disk. Prints "listening" once
+//       a first instance waits (or "pipe failed error=N" and exits 1), then "connected N" as
+//       the Nth client opens it; a next instance waits before the last client is let go, so
+//       every open finds one. Serves until its standard input ends or gives a line; prints
+//       "closed" and exits 0
 //
 // Lines: those of the cases in probe_cases.h (profile, expand, folder, same, file, held,
 // read, find, age, module),
@@ -95,6 +102,10 @@ void HoldOpen(const std::string& path) {
 
 void LetGo() { CloseHandle(reader); }
 
+void PrintLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+}
+
 // The other process of the held cases, which holds the file without sharing: a handle of
 // this process stands for it, since Windows checks share modes across handles alike.
 HANDLE holder = INVALID_HANDLE_VALUE;
@@ -152,8 +163,54 @@ int Hold(const char* path, const char* seconds) {
   return 0;
 }
 
-void PrintLines(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+// One instance of the pipe at path, duplex (a client may open it for reading or writing),
+// byte mode, any number of instances.
+HANDLE PipeInstance(const char* path) {
+  return CreateNamedPipeA(path, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT,
+                          PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
+}
+
+struct PipeServer {
+  const char* path;
+  HANDLE waiting;  // the instance a next client connects to
+};
+
+// Takes clients one after another for the rest of the process's life; each line printed
+// is flushed at once, as the tests read them while it runs.
+DWORD WINAPI ServePipe(void* parameter) {
+  PipeServer* server = static_cast<PipeServer*>(parameter);
+  for (unsigned connected = 1;; ++connected) {
+    BOOL ok = ConnectNamedPipe(server->waiting, nullptr);
+    if (!ok && GetLastError() != ERROR_PIPE_CONNECTED) return 1;
+    HANDLE next = PipeInstance(server->path);
+    std::printf("connected %u\n", connected);
+    std::fflush(stdout);
+    DisconnectNamedPipe(server->waiting);
+    CloseHandle(server->waiting);
+    if (next == INVALID_HANDLE_VALUE) return 1;
+    server->waiting = next;
+  }
+}
+
+int Pipe(const char* path) {
+  static PipeServer server = {path, INVALID_HANDLE_VALUE};
+  server.waiting = PipeInstance(path);
+  if (server.waiting == INVALID_HANDLE_VALUE) {
+    std::printf("pipe failed error=%lu\n", static_cast<unsigned long>(GetLastError()));
+    return 1;
+  }
+  std::printf("listening\n");
+  std::fflush(stdout);
+  HANDLE thread = CreateThread(nullptr, 0, ServePipe, &server, 0, nullptr);
+  if (thread == nullptr) {
+    std::printf("pipe failed error=%lu\n", static_cast<unsigned long>(GetLastError()));
+    return 1;
+  }
+  std::getchar();
+  std::printf("closed\n");
+  std::fflush(stdout);
+  // The server thread waits in ConnectNamedPipe: the process's end takes it and the pipe.
+  return 0;
 }
 
 }  // namespace
@@ -161,8 +218,11 @@ void PrintLines(const std::vector<std::string>& lines) {
 int main(int argc, char** argv) {
   if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--hold") == 0)
     return Hold(argv[2], argc == 4 ? argv[3] : nullptr);
+  if (argc == 3 && std::strcmp(argv[1], "--pipe") == 0) return Pipe(argv[2]);
   if (argc != 2) {
-    std::fprintf(stderr, "usage: win32-probe DIR | win32-probe --hold FILE [SECONDS]\n");
+    std::fprintf(stderr,
+                 "usage: win32-probe DIR | win32-probe --hold FILE [SECONDS] | "
+                 "win32-probe --pipe PATH\n");
     return 1;
   }
   const ProbePlace place = {argv[1],      '\\',    HoldOpen,     LetGo,
