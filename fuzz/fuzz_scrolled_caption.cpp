@@ -14,6 +14,7 @@
 #include "tests/support/reference_model.h"
 #include "tests/support/sentinel_block.h"
 #include "tests/support/text_helpers.h"
+#include "tests/support/unscroll_in_block.h"
 
 namespace {
 
@@ -21,19 +22,12 @@ namespace {
 const std::string kSeparator = " *** ";
 const char* const kFrameBStarts[] = {" *** ", "*** ", "** "};
 
-struct Unscrolled {
-  bool changed;
-  std::string text;
-};
+using fixture::Unscrolled;
 
-// UnscrollCaption on text in a heap block of exactly its size with the NUL, so that
-// AddressSanitizer reports a byte read or written past the terminator.
 Unscrolled Unscroll(const std::string& text) {
-  fixture::SentinelBlock block(text.size() + 1);
-  std::memcpy(block.data(), text.c_str(), text.size() + 1);
-  bool changed = UnscrollCaption(block.data());
-  fuzz::Require(block.Terminated(), "no NUL left in the caption %s", fixture::Show(text).c_str());
-  return {changed, block.Text()};
+  Unscrolled result = fixture::UnscrollInBlock(text);
+  fuzz::Require(result.terminated, "no NUL left in the caption %s", fixture::Show(text).c_str());
+  return result;
 }
 
 void RequireReference(const std::string& caption) {

@@ -4,6 +4,7 @@
 
 #include "player/player_title.h"
 #include "player/scrolled_caption.h"
+#include "tests/support/unscroll_in_block.h"
 #include "tests/unit/support/plugin_fixture.h"
 
 namespace {
@@ -31,19 +32,9 @@ std::vector<Frame> CycleFrames(const std::string& caption) {
   return frames;
 }
 
-struct Unscrolled {
-  bool changed;
-  std::string text;
-};
+using fixture::Unscrolled;
 
-// UnscrollCaption on text in a heap block of exactly its size with the NUL, so that
-// AddressSanitizer reports any byte read or written past the terminator.
-Unscrolled Unscroll(const std::string& text) {
-  fixture::SentinelBlock block(text.size() + 1);
-  std::memcpy(block.data(), text.c_str(), text.size() + 1);
-  bool changed = UnscrollCaption(block.data());
-  return {changed, block.Text()};
-}
+Unscrolled Unscroll(const std::string& text) { return fixture::UnscrollInBlock(text); }
 
 // The caption of the Winamp window read and cut as the plug-in does it: ReadPlayerTitle
 // (which turns a frame back into its caption, then cuts the suffix), then

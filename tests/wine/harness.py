@@ -368,6 +368,14 @@ class InteractiveHost:
         return tail
 
 
+def whole_version(data):
+    """(advert, nick) when data is exactly two NUL-terminated texts, else None."""
+    if data is None or data.count(b"\0") != 2 or not data.endswith(b"\0"):
+        return None
+    advert, nick, _ = data.split(b"\0")
+    return advert, nick
+
+
 class HeldFile:
     """Another Windows process holding a file open without sharing, as a virus scanner or a
     backup or sync tool does for a while (win32-probe --hold): held once this returns, until

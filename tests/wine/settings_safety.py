@@ -28,7 +28,7 @@ import time
 import harness
 import settings_shared
 from harness import (Drive, FakePlayer, InteractiveHost, leftovers, read_bytes, results,
-                     temporary_name)
+                     temporary_name, whole_version)
 
 DRIVE_NAME = "songticker-safety"
 PENDING_ATTEMPTS = 16
@@ -329,14 +329,6 @@ class Writer:
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
-
-
-def whole_version(data):
-    """(advert, nick) when data is exactly two NUL-terminated texts, else None."""
-    if data is None or data.count(b"\0") != 2 or not data.endswith(b"\0"):
-        return None
-    advert, nick, _ = data.split(b"\0")
-    return advert, nick
 
 
 def two_hosts_round(R, drive, number, steps=200):

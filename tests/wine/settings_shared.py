@@ -23,7 +23,8 @@ import tempfile
 import time
 
 import harness
-from harness import TEMPORARY_NAME, Drive, FakePlayer, InteractiveHost, read_bytes
+from harness import (TEMPORARY_NAME, Drive, FakePlayer, InteractiveHost, read_bytes,
+                     whole_version)
 
 DRIVE_NAME = "songticker-shared"
 STORED = b"stored advert %title\0stored nick %artist\0"
@@ -347,14 +348,6 @@ def group_leftovers(R):
     expect_leftovers(R, "leftovers: once let go", folder, stale | {HELD})
     R.check("leftovers: once let go: the file", b"swept %title\0swept %artist\0",
             read_bytes(settings))
-
-
-def whole_version(data):
-    """(advert, nick) when data is exactly two NUL-terminated texts, else None."""
-    if data is None or data.count(b"\0") != 2 or not data.endswith(b"\0"):
-        return None
-    advert, nick, _ = data.split(b"\0")
-    return advert, nick
 
 
 def killed_host(dll, number, rng, steps=400):
