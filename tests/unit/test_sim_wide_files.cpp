@@ -1,6 +1,7 @@
 // The stand-in's files opened by wide name answer as Windows does: devices by name in any
 // folder and with any extension, pipes that exist, folders only with backup semantics,
-// 64-bit sizes, and short names that are second names of the same file.
+// 64-bit sizes, and short names that are second names of the same file; and give the
+// answers Wine gives to the same cases of tools/win32-probe (tests/data/win32_answers.txt).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include "platform/sim/sim_wide_files.h"
 #include "tests/support/files.h"
 #include "tests/unit/support/plugin_fixture.h"
+#include "tests/unit/support/win32_answers.h"
 
 namespace {
 
@@ -142,6 +144,14 @@ TEST_F(SimWideFilesTest, ShortNamesAreSecondNamesOfTheSameFile) {
   EXPECT_NE(lstat(alias.c_str(), &info), 0) << "Reset takes the short names away";
   EXPECT_EQ(fixture::ReadFileBytes(sim::FileSystemName(song)), "song bytes")
       << "and leaves the file itself";
+}
+
+// A file, the null device by its name and in a folder with an extension, a folder with and
+// without backup semantics and a missing file: what opens, its type and size; and the
+// short name of a missing file.
+TEST_F(SimWideFilesTest, KindsOfFilesAnswerAsWineDoes) {
+  fixture::ExpectWineAnswers(ProbeFileKinds(fixture::StandInPlace(ScratchFolder())), {"kind"});
+  EXPECT_EQ(sim::OpenWideFileHandles(), 0);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 """End to end under Wine: what Wine answers to the calls the plug-in makes to find Winamp
-5.x's playlist folder and to write its settings file, what GetModuleFileNameA does with a
-buffer too small, and how a message that another thread sends reaches a window procedure.
-tools/win32-probe prints one line a case; tests/data/win32_answers.txt holds the line each
-must be, which the native build's stand-in is held to as well. The folders that hold the
-user's name differ from one prefix to another and are checked here on their own."""
+5.x's playlist folder and to write its settings file, what CreateFileW, GetFileType and
+GetFileSizeEx answer for a file, the null device, a folder and a missing file, what
+GetModuleFileNameA does with a buffer too small, and how a message that another thread
+sends reaches a window procedure. tools/win32-probe prints one line a case;
+tests/data/win32_answers.txt holds the line each must be, which the native build's
+stand-in is held to as well. The folders that hold the user's name differ from one prefix
+to another and are checked here on their own."""
 
 import os
 

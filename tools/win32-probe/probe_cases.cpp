@@ -448,6 +448,53 @@ std::vector<std::string> ProbeAges(const ProbePlace& place) {
   return lines;
 }
 
+std::vector<std::string> ProbeFileKinds(const ProbePlace& place) {
+  lines.clear();
+  const std::string folder = Join(place, place.folder, "kinds");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string file = Join(place, folder, "song.mp3");
+  if (!WriteFileBytes(file, "hello")) Print("error cannot write song.mp3");
+  struct KindCase {
+    const char* name;
+    std::string path;  // ASCII: widened unit by unit
+    DWORD flags;
+  } cases[] = {{"file", file, FILE_ATTRIBUTE_NORMAL},
+               {"nul", "NUL", FILE_ATTRIBUTE_NORMAL},
+               {"nul.mp3-missing", Join(place, folder, "nul.mp3"), FILE_ATTRIBUTE_NORMAL},
+               {"folder", folder, FILE_ATTRIBUTE_NORMAL},
+               {"folder-backup-semantics", folder, FILE_FLAG_BACKUP_SEMANTICS},
+               {"missing", Join(place, folder, "gone.mp3"), FILE_ATTRIBUTE_NORMAL}};
+  for (const KindCase& row : cases) {
+    const std::basic_string<WCHAR> path(row.path.begin(), row.path.end());
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, row.flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      Print("kind %s ret=invalid error=%lu", row.name, static_cast<unsigned long>(GetLastError()));
+      continue;
+    }
+    const DWORD type = GetFileType(handle);
+    LARGE_INTEGER size;
+    size.QuadPart = 0;
+    if (GetFileSizeEx(handle, &size))
+      Print("kind %s ret=valid type=%lu size=%lld", row.name, static_cast<unsigned long>(type),
+            static_cast<long long>(size.QuadPart));
+    else
+      Print("kind %s ret=valid type=%lu size=failed error=%lu", row.name,
+            static_cast<unsigned long>(type), static_cast<unsigned long>(GetLastError()));
+    CloseHandle(handle);
+  }
+  const std::string missing = Join(place, folder, "gone.mp3");
+  const std::basic_string<WCHAR> wideMissing(missing.begin(), missing.end());
+  WCHAR shortPath[MAX_PATH];
+  const DWORD got = GetShortPathNameW(wideMissing.c_str(), shortPath, MAX_PATH);
+  if (got != 0)
+    Print("kind short-missing ret=%lu", static_cast<unsigned long>(got));
+  else
+    Print("kind short-missing ret=0 error=%lu", static_cast<unsigned long>(GetLastError()));
+  return lines;
+}
+
 std::vector<std::string> ProbeModuleName() {
   lines.clear();
   char path[MAX_PATH * 4];

@@ -39,6 +39,13 @@
 //   age CASE minutes=N
 //       a file's or folder's last write time in a listing, set back by age(path, minutes),
 //       against GetSystemTimeAsFileTime: whole minutes behind the clock, rounded down
+//   kind CASE ret=valid type=N size=N|size=failed error=N, or kind CASE ret=invalid error=N
+//       CreateFileW(GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+//       OPEN_EXISTING) of a file of 5 bytes in FOLDER/kinds, "NUL", "nul.mp3" there (no
+//       such file), FOLDER/kinds itself without and with FILE_FLAG_BACKUP_SEMANTICS and a
+//       missing file, then GetFileType and GetFileSizeEx of what opened; and
+//   kind short-missing ret=0 error=N (or ret=N)
+//       GetShortPathNameW of a missing file
 //   module CASE ret=length|size|N terminated=yes|no
 //       GetModuleFileNameA(NULL) into a buffer of 0xAB of the path's length + 1, its length
 //       and fewer: whether it answers the length or the size given, and whether the text
@@ -85,5 +92,7 @@ std::vector<std::string> ProbeHeldFiles(const ProbePlace& place);
 std::vector<std::string> ProbeListing(const ProbePlace& place);
 // The age lines, in FOLDER/ages.
 std::vector<std::string> ProbeAges(const ProbePlace& place);
+// The kind lines, in FOLDER/kinds.
+std::vector<std::string> ProbeFileKinds(const ProbePlace& place);
 // The current program's own path (GetModuleFileNameA of NULL) at each size.
 std::vector<std::string> ProbeModuleName();

@@ -20,7 +20,7 @@
 //       "closed" and exits 0
 //
 // Lines: those of the cases in probe_cases.h (profile, expand, folder, same, file, held,
-// read, find, age, module),
+// read, find, age, kind, module),
 // then
 //   delivery HOW flags=0xHHHHHHHH
 //       InSendMessageEx(NULL) inside a window procedure for a message that another thread
@@ -234,6 +234,7 @@ int main(int argc, char** argv) {
   PrintLines(ProbeHeldFiles(place));
   PrintLines(ProbeListing(place));
   PrintLines(ProbeAges(place));
+  PrintLines(ProbeFileKinds(place));
   PrintLines(ProbeModuleName());
   if (!ProbeDeliveries()) {
     std::fprintf(stderr, "win32-probe: the message deliveries could not be probed\n");
