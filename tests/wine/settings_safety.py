@@ -359,6 +359,13 @@ def two_hosts_round(R, drive, number, steps=200):
         for w in writers:
             for v in w.versions:
                 valid.setdefault(v, w.host)
+        # A host's first save comes before it set a nick of its own, so it takes the nick
+        # from the file as it stands: the start's or any the other host had saved by then.
+        nicks = {nick for w in writers for _, nick in w.versions}
+        for w in writers:
+            first_advert = w.versions[1][0]
+            for nick in nicks:
+                valid.setdefault((first_advert, nick), w.host)
         reads, broken, seen = 0, [], set()
         deadline = time.time() + harness.HOST_TIMEOUT
         while any(w.proc.poll() is None for w in writers) and time.time() < deadline:
