@@ -376,68 +376,21 @@ def whole_version(data):
     return advert, nick
 
 
-class HeldFile:
-    """Another Windows process holding a file open without sharing, as a virus scanner or a
-    backup or sync tool does for a while (win32-probe --hold): held once this returns, until
-    release()."""
+class ProbeProcess:
+    """A win32-probe mode in another Windows process: started with args, ready once it has
+    printed ready_line; told to finish by a line on its standard input. Its lines are read
+    as it prints them."""
 
-    def __init__(self, windows_path):
-        self.proc = subprocess.Popen(["wine", PROBE, "--hold", windows_path],
-                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL)
-        self.lines = queue.Queue()
-        threading.Thread(target=self._pump, daemon=True).start()
-        first = self._next(START_TIMEOUT)
-        if first != "held":
-            self._end()
-            raise RuntimeError("win32-probe could not hold %s: %r" % (windows_path, first))
-
-    def _pump(self):
-        for raw in iter(self.proc.stdout.readline, b""):
-            self.lines.put(raw.decode("latin-1").rstrip("\r\n"))
-
-    def _next(self, timeout):
-        try:
-            return self.lines.get(timeout=timeout)
-        except queue.Empty:
-            return None
-
-    def _end(self):
-        try:
-            self.proc.wait(timeout=START_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
-
-    def release(self):
-        """Lets go of the file; True once the process said so and ended."""
-        try:
-            self.proc.stdin.write(b"\n")
-            self.proc.stdin.close()
-        except OSError:
-            pass
-        released = self._next(START_TIMEOUT) == "released"
-        self._end()
-        return released and self.proc.returncode == 0
-
-
-class PipeServer:
-    """A named pipe that opens (win32-probe --pipe), served by another Windows process until
-    close(): a song's file that is no file on a disk. connections() tells how many clients
-    have opened it so far."""
-
-    def __init__(self, windows_path):
-        self.path = windows_path
-        self.proc = subprocess.Popen(["wine", PROBE, "--pipe", windows_path],
-                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL)
+    def __init__(self, args, ready_line, what):
+        self.proc = subprocess.Popen(["wine", PROBE] + list(args), stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.lines = queue.Queue()
         self.seen = []
         threading.Thread(target=self._pump, daemon=True).start()
         first = self._next(START_TIMEOUT)
-        if first != "listening":
-            self.close()
-            raise RuntimeError("win32-probe could not serve %s: %r" % (windows_path, first))
+        if first != ready_line:
+            self.finish(None)
+            raise RuntimeError("win32-probe could not %s: %r" % (what, first))
 
     def _pump(self):
         for raw in iter(self.proc.stdout.readline, b""):
@@ -451,6 +404,58 @@ class PipeServer:
         self.seen.append(line)
         return line
 
+    def finish(self, last_line):
+        """Tells the process to finish and waits for it; True once it printed last_line and
+        ended by itself. Safe to call again."""
+        if self.proc.poll() is None:
+            try:
+                self.proc.stdin.write(b"\n")
+                self.proc.stdin.close()
+            except OSError:
+                pass
+        said = last_line in self.seen
+        deadline = time.time() + START_TIMEOUT
+        while not said and time.time() < deadline:
+            line = self._next(max(0.01, deadline - time.time()))
+            if line is None:
+                break
+            said = line == last_line
+        try:
+            self.proc.wait(timeout=START_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        return said and self.proc.returncode == 0
+
+
+class HeldFile(ProbeProcess):
+    """Another Windows process holding a file open without sharing, as a virus scanner or a
+    backup or sync tool does for a while (win32-probe --hold): held once this returns, until
+    release()."""
+
+    def __init__(self, windows_path):
+        super().__init__(["--hold", windows_path], "held", "hold " + windows_path)
+
+    def still_held(self):
+        """True while the process runs and has not said it let go."""
+        while self._next(0) is not None:
+            pass
+        return self.proc.poll() is None and "released" not in self.seen
+
+    def release(self):
+        """Lets go of the file; True once the process said so and ended."""
+        return self.finish("released")
+
+
+class PipeServer(ProbeProcess):
+    """A named pipe that opens (win32-probe --pipe), served by another Windows process until
+    close(): a song's file that is no file on a disk. connections() tells how many clients
+    have opened it so far."""
+
+    def __init__(self, windows_path):
+        self.path = windows_path
+        super().__init__(["--pipe", windows_path], "listening", "serve " + windows_path)
+
     def connections(self):
         """How many clients have opened the pipe, as far as the server has said so."""
         while self._next(0.2) is not None:
@@ -459,21 +464,7 @@ class PipeServer:
 
     def close(self):
         """Ends the server; True once it said so and ended by itself."""
-        try:
-            self.proc.stdin.write(b"\n")
-            self.proc.stdin.close()
-        except OSError:
-            pass
-        closed = False
-        deadline = time.time() + START_TIMEOUT
-        while not closed and time.time() < deadline:
-            closed = self._next(max(0.01, deadline - time.time())) == "closed"
-        try:
-            self.proc.wait(timeout=START_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
-        return closed and self.proc.returncode == 0
+        return self.finish("closed")
 
     def __enter__(self):
         return self

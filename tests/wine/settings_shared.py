@@ -23,8 +23,8 @@ import tempfile
 import time
 
 import harness
-from harness import (TEMPORARY_NAME, Drive, FakePlayer, InteractiveHost, read_bytes,
-                     whole_version)
+from harness import (TEMPORARY_NAME, Drive, FakePlayer, HeldFile, InteractiveHost,
+                     read_bytes, whole_version)
 
 DRIVE_NAME = "songticker-shared"
 STORED = b"stored advert %title\0stored nick %artist\0"
@@ -35,11 +35,6 @@ STORED_NICK = "nick: stored nick Artist"
 # What the host gives with both templates empty: the start could not read the file.
 EMPTY_SONG = "none: empty"
 EMPTY_NICK = "nick: "
-# How long the holder keeps the file when the host lets it go before its exit; long enough
-# for the host to start and answer a command or two (well under a second in the session).
-HOLD_SECONDS = 3
-# ... and when the host must exit while the file is still held; the holder is then stopped.
-HOLD_PAST_EXIT_SECONDS = 60
 MINUTE = 60
 
 
@@ -58,47 +53,6 @@ def group_player():
     drive = Drive(DRIVE_NAME)
     return drive, FakePlayer("winamp2", drive.unix("player.log"), drive.win("player.log"),
                              ["--entry", ENTRY])
-
-
-class Holder:
-    """win32-probe --hold: another Windows process that holds a file open without sharing
-    for seconds. Started, it has the file; released() tells whether it has let go."""
-
-    def __init__(self, win_path, seconds):
-        self.out = tempfile.TemporaryFile()
-        self.err = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen(["wine", harness.PROBE, "--hold", win_path, str(seconds)],
-                                     stdin=subprocess.DEVNULL, stdout=self.out, stderr=self.err)
-        deadline = time.time() + harness.START_TIMEOUT
-        while "held" not in self.lines() and time.time() < deadline:
-            if self.proc.poll() is not None:
-                break
-            time.sleep(0.01)
-        if "held" not in self.lines():
-            self.stop()
-            self.err.seek(0)
-            raise RuntimeError("win32-probe --hold %s did not hold it: %r %r" % (
-                win_path, self.lines(), self.err.read().decode("latin-1")))
-
-    def lines(self):
-        self.out.seek(0)
-        return self.out.read().decode("latin-1").split()
-
-    def released(self):
-        return "released" in self.lines()
-
-    def wait(self):
-        """Waits until it has let go and ended; True when it let go by itself."""
-        try:
-            self.proc.wait(timeout=harness.HOST_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            self.stop()
-        return self.released()
-
-    def stop(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
 
 
 # ---------------------------------------------------------------------------------------
@@ -129,12 +83,11 @@ def locked_case(R, drive, number, case):
     folder, dll = drive.plugin_folder("locked", str(number))
     settings = os.path.join(folder, "SongTicker.dat")
     write_bytes(settings, STORED)
-    holder = Holder(drive.win("locked", str(number), "SongTicker.dat"),
-                    HOLD_SECONDS if let_go else HOLD_PAST_EXIT_SECONDS)
+    holder = HeldFile(drive.win("locked", str(number), "SongTicker.dat"))
     host = None
     try:
         host = InteractiveHost(dll)
-        R.check(label + ": the host started while the file was held", False, holder.released())
+        R.check(label + ": the host started while the file was held", True, holder.still_held())
         R.check(label + ": the start read no templates", [EMPTY_SONG, EMPTY_NICK],
                 [host.send("/xstsong")[-1], host.send("/xstnick")[-1]])
         for line in held_lines:
@@ -142,18 +95,18 @@ def locked_case(R, drive, number, case):
             R.check(label + ": %r while held: nothing written" % line, STORED,
                     read_bytes(settings))
         if let_go:
-            R.check(label + ": the holder let go by itself", True, holder.wait())
+            R.check(label + ": the holder let go", True, holder.release())
         for line in later_lines:
             R.check(label + ": %r: result" % line, ["none: empty"], host.send(line))
             R.check(label + ": %r: the file" % line, at_end, read_bytes(settings))
         tail = host.close()
         host = None
         if not let_go:
-            R.check(label + ": the file was still held at the exit", False, holder.released())
+            R.check(label + ": the file was still held at the exit", True, holder.still_held())
     finally:
         if host is not None:
             host.close()
-        holder.stop()
+        holder.release()
     R.check(label + ": Uninitialize status", ["uninitialize: 0"], tail)
     R.check(label + ": the file after the exit", at_end, read_bytes(settings))
     R.check(label + ": nothing else left", ([], []), harness.leftovers(folder))
@@ -324,7 +277,7 @@ def group_leftovers(R):
     write_bytes(settings, KEPT)
     lay_leftovers(folder)
     stale = {name for name, _, _, goes in LEFTOVER_CASES if goes}
-    holder = Holder(drive.win("leftovers", HELD), HOLD_PAST_EXIT_SECONDS)
+    holder = HeldFile(drive.win("leftovers", HELD))
     try:
         host = InteractiveHost(dll)
         try:
@@ -339,9 +292,9 @@ def group_leftovers(R):
             tail = host.close()
         R.check("leftovers: Uninitialize status", ["uninitialize: 0"], tail)
         expect_leftovers(R, "leftovers: after the exit's save", folder, stale)
-        R.check("leftovers: the held file was held throughout", False, holder.released())
+        R.check("leftovers: the held file was held throughout", True, holder.still_held())
     finally:
-        holder.stop()
+        holder.release()
     # Let go (its process is gone), the held file is one more stale leftover.
     run = harness.run_host(dll, ["/xstsetnick swept %artist"])
     R.check("leftovers: once let go: result", ["none: empty"], harness.results(run))

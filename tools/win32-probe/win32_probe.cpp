@@ -5,12 +5,12 @@
 // against tests/data/win32_answers.txt, as the unit tests check the stand-in's.
 //
 //   win32-probe DIR     DIR: an existing folder for the probe's files (Windows path)
-//   win32-probe --hold FILE [SECONDS]
+//   win32-probe --hold FILE
 //       holds FILE open without sharing (share mode 0), as a virus scanner or a backup or
 //       sync tool does for a while, so that the end-to-end tests have a second process in
 //       the way of reading, writing or replacing it. Prints "held" once the file is open
-//       (or "hold failed error=N" and exits 1), then keeps it for SECONDS, or without
-//       SECONDS until its standard input ends or gives a line; prints "released" and exits 0
+//       (or "hold failed error=N" and exits 1), then keeps it until its standard input
+//       ends or gives a line; prints "released" and exits 0
 //   win32-probe --pipe PATH
 //       serves the named pipe PATH (\\.\pipe\NAME) so that the end-to-end tests have a
 //       pipe that opens, as a song's file that is no file on a disk. Prints "listening" once
@@ -143,8 +143,7 @@ void Age(const std::string& path, int minutes) {
   CloseHandle(file);
 }
 
-// seconds: how long to hold the file; null: until standard input ends or gives a line.
-int Hold(const char* path, const char* seconds) {
+int Hold(const char* path) {
   HANDLE file =
       CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -153,10 +152,7 @@ int Hold(const char* path, const char* seconds) {
   }
   std::printf("held\n");
   std::fflush(stdout);
-  if (seconds != nullptr)
-    Sleep(static_cast<DWORD>(std::strtoul(seconds, nullptr, 10)) * 1000);
-  else
-    std::getchar();
+  std::getchar();
   CloseHandle(file);
   std::printf("released\n");
   std::fflush(stdout);
@@ -216,12 +212,11 @@ int Pipe(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--hold") == 0)
-    return Hold(argv[2], argc == 4 ? argv[3] : nullptr);
+  if (argc == 3 && std::strcmp(argv[1], "--hold") == 0) return Hold(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--pipe") == 0) return Pipe(argv[2]);
   if (argc != 2) {
     std::fprintf(stderr,
-                 "usage: win32-probe DIR | win32-probe --hold FILE [SECONDS] | "
+                 "usage: win32-probe DIR | win32-probe --hold FILE | "
                  "win32-probe --pipe PATH\n");
     return 1;
   }
