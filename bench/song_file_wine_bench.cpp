@@ -1,7 +1,7 @@
 // "/xstsong" with its file tags through the real DLL against a fake Winamp 5.x, by three
 // routes side by side at each playlist size, with the parts of each measured alone in the
 // same process:
-//   memory     the player answers its own queries (0, 0xF00B, 125, 214, 213): the file
+//   memory     the player answers its own queries (0, 125, 214, 213): the file
 //              comes from its memory, whatever the playlist's length
 //   changed    the player answers none of them (kControlOwnQueries), so the plug-in takes
 //              the playlist route, and the playlist changed before each call: query 120
@@ -227,7 +227,6 @@ void OpenPlayerProcess() {
 }
 
 void AskVersion() { Ask(0, 0); }
-void AskIsFoobar() { Ask(0, 0xF00B); }
 void AskIndex() { Ask(0, 125); }
 void AskWideFile() { Ask(Playing(), 214); }
 void AskWideTitle() { Ask(Playing(), 213); }
@@ -315,7 +314,6 @@ const Figure kMemoryFigures[] = {
     {"caption", ReadCaption, nullptr, 200, false, -1},
     {"process", OpenPlayerProcess, nullptr, 100, false, -1},
     {"query_version", AskVersion, nullptr, 100, false, -1},
-    {"query_foobar", AskIsFoobar, nullptr, 100, false, -1},
     {"query_index", AskIndex, nullptr, 100, false, -1},
     {"query_wide_file", AskWideFile, nullptr, 100, false, -1},
     {"read_wide_file", ReadWideString, AddressOfWideFile, 100, false, -1},

@@ -145,25 +145,35 @@ bool ReadEntry(HWND window, HANDLE process, int32_t fileAnswer, WPARAM index, LP
   return true;
 }
 
+// The index the player plays (125); below 0 for an empty playlist.
+int32_t AskIndex(HWND window) { return Ask(window, 0, kQueryListPosition); }
+
 // The queries of the header's sequence, from the version on, for a player whose process is
 // open and has the plug-in's width.
 bool AskOpenPlayer(HWND window, HANDLE process, const char* captionTitle,
                    WCHAR (&path)[kLongTextWidth]) {
   int32_t version = Ask(window, 0, kQueryVersion);
   if (version < kFirstWinamp2Version) return false;
-  if (Ask(window, 0, kQueryIsFoobar) == kFoobarAnswer)
-    return ReadEntry(window, process, Ask(window, 0, kQueryEntryFile), 0, kQueryEntryTitle,
-                     Utf8Answer, captionTitle, path);
-  int32_t index = Ask(window, 0, kQueryListPosition);
-  if (index < 0) return false;
-  WPARAM entry = static_cast<WPARAM>(index);
+  int32_t index = -1;
   if (version >= kFirstWinamp5Version) {
+    index = AskIndex(window);
+    if (index < 0) return false;
+    WPARAM entry = static_cast<WPARAM>(index);
     int32_t wideFile = Ask(window, entry, kQueryEntryFileWide);
-    // A number, not an address: a player without the wide forms.
+    // An address: a player with the wide forms, which foobar2000's component lacks, so
+    // 0xF00B need not be asked. A number: a player without them.
     if (static_cast<uint32_t>(wideFile) >= kLowestAnswerAddress)
       return ReadEntry(window, process, wideFile, entry, kQueryEntryTitleWide, WideAnswer,
                        captionTitle, path);
   }
+  if (Ask(window, 0, kQueryIsFoobar) == kFoobarAnswer)
+    return ReadEntry(window, process, Ask(window, 0, kQueryEntryFile), 0, kQueryEntryTitle,
+                     Utf8Answer, captionTitle, path);
+  if (version < kFirstWinamp5Version) {
+    index = AskIndex(window);
+    if (index < 0) return false;
+  }
+  WPARAM entry = static_cast<WPARAM>(index);
   return ReadEntry(window, process, Ask(window, entry, kQueryEntryFile), entry, kQueryEntryTitle,
                    AnsiAnswer, captionTitle, path);
 }

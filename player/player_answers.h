@@ -49,12 +49,14 @@ const uint32_t kAnswerPageSize = 4096;
 // Then, each through AskPlayer with kQueryTimeoutMs, all WM_USER, {wParam, lParam}:
 //   1. {0, 0} the version. Below 0x2000 (0 from a player that answers no new query, or one
 //      that did not answer in time): false, after this one message.
-//   2. {0, 0xF00B}. An answer of 1 is foobar2000: then 4. with index 0 and UTF-8 text,
-//      without 3.; foobar2000 gives the playing item for any index.
-//   3. {0, 125} the index i. Below 0: false (an empty playlist).
-//   4. With a version of 0x5000 or more: {i, 214}, the wide file. An answer below 0x10000
-//      means the player has no wide forms: go on at 5. Otherwise its string is read, then
-//      {i, 213} asked and its title read: they decide, there is no step 5.
+//   2. With a version of 0x5000 or more: {0, 125} the index i (below 0: false, an empty
+//      playlist), then {i, 214}, the wide file. An answer of 0x10000 or more is read, then
+//      {i, 213} asked and its title read: they decide, nothing more is asked. An answer
+//      below 0x10000 means the player has no wide forms: go on at 3.
+//   3. {0, 0xF00B}. An answer of 1 is foobar2000: then 5. with index 0 and UTF-8 text;
+//      foobar2000 gives the playing item for any index. A player with the wide forms is
+//      never asked: foobar2000's component has none.
+//   4. With a version below 0x5000: {0, 125} the index i. Below 0: false.
 //   5. {i, 211} the file, read; then {i, 212} the title, read (ANSI code page, or UTF-8).
 // Any answer below 0x10000 (but 214's), odd for a wide string, unreadable, without its
 // terminator within kAnswerTextBound or empty, text that does not convert, or a title that

@@ -202,10 +202,23 @@ TEST_F(PlayerAnswersTest, GivesThePlayingFileOrFallsBack) {
        [](AnswerPlayer& p) { p.version = 0x2095; }, "Artist - Caf", false, u""},
       {"125 not answered (0): entry 0 is another song", [](AnswerPlayer& p) { p.forced[125] = 0; },
        kPlayingTitle, false, u""},
-      {"a Winamp that answers 0xF00B with 1: entry 0 is another song",
-       [](AnswerPlayer& p) { p.forced[0xF00B] = 1; }, kPlayingTitle, false, u""},
-      {"a Winamp that answers 0xF00B with 1, playing entry 0: its ANSI name is no UTF-8",
+      {"a Winamp 2.x that answers 0xF00B with 1: entry 0 is another song",
        [](AnswerPlayer& p) {
+         p.version = 0x2095;
+         p.forced[0xF00B] = 1;
+       },
+       kPlayingTitle, false, u""},
+      {"a 5.x without wide forms that answers 0xF00B with 1: entry 0 is another song",
+       [](AnswerPlayer& p) {
+         p.wideForms = false;
+         p.forced[0xF00B] = 1;
+       },
+       kPlayingTitle, false, u""},
+      {"a Winamp 5.x that would answer 0xF00B with 1: its wide forms give the file",
+       [](AnswerPlayer& p) { p.forced[0xF00B] = 1; }, kPlayingTitle, true, kPlayingFile},
+      {"a Winamp 2.x that answers 0xF00B with 1, playing entry 0: its ANSI name is no UTF-8",
+       [](AnswerPlayer& p) {
+         p.version = 0x2095;
          p.forced[0xF00B] = 1;
          p.playing = 0;
          p.playlist[0] = p.playlist[2];
@@ -432,6 +445,8 @@ TEST_F(PlayerAnswersTest, AsksInTheDocumentedOrder) {
       {"Winamp 5.x", [](AnswerPlayer&, HWND) {}, fixture::kWinamp5FileQueries},
       {"a 5.x without wide forms", [](AnswerPlayer& p, HWND) { p.wideForms = false; },
        fixture::kWinamp5WithoutWideFileQueries},
+      {"a 5.x that would answer 0xF00B with 1 is not asked it",
+       [](AnswerPlayer& p, HWND) { p.forced[0xF00B] = 1; }, fixture::kWinamp5FileQueries},
       {"Winamp 2.x", [](AnswerPlayer& p, HWND) { p.version = 0x2095; },
        fixture::kWinamp2FileQueries},
       {"foobar2000",

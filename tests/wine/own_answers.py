@@ -23,8 +23,9 @@ import re
 
 import harness
 from harness import SEND_FAIL_BOX, InteractiveHost, touch
-from scene import (AD_TEMPLATE, D, DLL, FILE_TAGS, NICK_TEMPLATE, PLAYLIST_ROUTE, WINAMP_CLASS,
-                   Song, flag_file, player, send, walk_playlist, write_settings)
+from scene import (AD_TEMPLATE, D, DLL, FILE_TAGS, INDEX_QUERY, IS_FOOBAR_QUERY, NICK_TEMPLATE,
+                   PLAYLIST_ROUTE, VERSION_QUERY, WINAMP_CLASS, Song, flag_file, own_queries,
+                   player, send, walk_playlist, write_settings)
 
 DECOY = Song("decoy.mp3", "Decoy Artist", "Not Playing", 200, 700000)
 PLAIN = Song("plain song.mp3", "Plain Artist", "Plain Song", 201, 1234567)
@@ -37,7 +38,6 @@ CYRILLIC = Song("\u041a\u0438\u043d\u043e - \u0413\u0440\u0443\u043f\u043f\u0430
                 "\u0413\u0440\u0443\u043f\u043f\u0430 \u043a\u0440\u043e\u0432\u0438", 204, 4567890)
 # Entry 0 is another song than any that plays: a "first entry" mistake names it.
 NAMES = [DECOY, PLAIN, WESTERN, JAPANESE, CYRILLIC]
-VERSION_QUERIES = ["WM_USER wParam=0 lParam=0", "WM_USER wParam=0 lParam=%d" % 0xF00B]
 PLAYLIST_QUERY = "WM_USER wParam=0 lParam=120"
 # A piece of a short (8.3) path: at most eight characters, a dot and three, no blank.
 SHORT_PIECE = re.compile(r"[!-\-/-~]{1,8}(\.[!-\-/-~]{1,3})?")  # printable ASCII but '.'
@@ -94,17 +94,6 @@ def check_offered(R, case, song, sent, boxes):
     unix = harness.unix_path(offered.encode("latin-1").decode("cp1252"))
     R.check(case + ": %s is the song's file" % offered, True,
             os.path.exists(unix) and os.path.samefile(unix, D.unix("Music", song.name)))
-
-
-def own_queries(kind, index):
-    """The own queries the plug-in asks when every answer is good, and which give the file
-    (scene.own_queries at any index)."""
-    asked = list(VERSION_QUERIES)
-    if kind == "foobar":
-        return asked + ["WM_USER wParam=0 lParam=211", "WM_USER wParam=0 lParam=212"]
-    pair = (214, 213) if kind == "winamp5" else (211, 212)
-    return asked + ["WM_USER wParam=0 lParam=125"] + [
-        "WM_USER wParam=%d lParam=%d" % (index, q) for q in pair]
 
 
 def group_own_answers(R):
@@ -182,18 +171,20 @@ def broken(mode, queries, q, playing):
 def hostile_route(kind, mode, queries, playing):
     """The own queries the plug-in asks under the mode (in order, as the log gives them), and
     whether they give the file: else query 120 follows."""
-    asked = list(VERSION_QUERIES)
     if kind == "foobar":
+        asked = [VERSION_QUERY, IS_FOOBAR_QUERY]
         pairs = [(0, 211), (0, 212)]
+    elif kind == "winamp5":
+        asked = [VERSION_QUERY, INDEX_QUERY]
+        pairs = [(playing, 214), (playing, 213)]
+        if mode == "one" and 214 in queries:
+            # A number for the wide file: a player without the wide forms, which may be
+            # foobar2000's component.
+            asked += ["WM_USER wParam=%d lParam=214" % playing, IS_FOOBAR_QUERY]
+            pairs = [(playing, 211), (playing, 212)]
     else:
-        asked.append("WM_USER wParam=0 lParam=125")
+        asked = [VERSION_QUERY, IS_FOOBAR_QUERY, INDEX_QUERY]
         pairs = [(playing, 211), (playing, 212)]
-        if kind == "winamp5":
-            if mode == "one" and 214 in queries:
-                # A number for the wide file: a player without the wide forms.
-                asked.append("WM_USER wParam=%d lParam=214" % playing)
-            else:
-                pairs = [(playing, 214), (playing, 213)]
     for w, q in pairs:
         asked.append("WM_USER wParam=%d lParam=%d" % (w, q))
         if broken(mode, queries, q, playing):

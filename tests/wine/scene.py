@@ -36,20 +36,27 @@ WINAMP_CLASS = ("winamp2", "winamp5", "foobar")
 PLAYLIST_ROUTE = ("--hostile", "one")
 
 
+VERSION_QUERY = "WM_USER wParam=0 lParam=0"
+IS_FOOBAR_QUERY = "WM_USER wParam=0 lParam=%d" % 0xF00B
+INDEX_QUERY = "WM_USER wParam=0 lParam=125"
+
+
 def own_queries(kind, index=0):
     """What the plug-in asks a Winamp-class player for the song's file before anything else,
-    as fakeplayer logs it (without the answer): the version and IS_FOOBAR (0xF00B); then
-    foobar2000 the playing item's file and title, the others the index and that entry's
-    file and title (Winamp 5.x the wide forms, 214 and 213)."""
+    as fakeplayer logs it (without the answer), when every answer is good: the version;
+    then Winamp 5.x the index and that entry's wide file and title (214, 213), never
+    IS_FOOBAR (0xF00B); the others IS_FOOBAR, then foobar2000 the playing item's file and
+    title, Winamp 2.x the index and that entry's file and title (211, 212)."""
     if kind not in WINAMP_CLASS:
         return []
-    asked = ["WM_USER wParam=0 lParam=0", "WM_USER wParam=0 lParam=%d" % 0xF00B]
+    if kind == "winamp5":
+        return [VERSION_QUERY, INDEX_QUERY, "WM_USER wParam=%d lParam=214" % index,
+                "WM_USER wParam=%d lParam=213" % index]
     if kind == "foobar":
-        return asked + ["WM_USER wParam=0 lParam=211", "WM_USER wParam=0 lParam=212"]
-    file_query, title_query = (214, 213) if kind == "winamp5" else (211, 212)
-    return asked + ["WM_USER wParam=0 lParam=125",
-                    "WM_USER wParam=%d lParam=%d" % (index, file_query),
-                    "WM_USER wParam=%d lParam=%d" % (index, title_query)]
+        return [VERSION_QUERY, IS_FOOBAR_QUERY, "WM_USER wParam=0 lParam=211",
+                "WM_USER wParam=0 lParam=212"]
+    return [VERSION_QUERY, IS_FOOBAR_QUERY, INDEX_QUERY, "WM_USER wParam=%d lParam=211" % index,
+            "WM_USER wParam=%d lParam=212" % index]
 
 
 class Song:

@@ -11,21 +11,22 @@ namespace fixture {
 // A player that answers none of the new queries (its version is 0) is sent this alone.
 inline const sim::Message kVersionQuery[] = {{sim::Delivery::Sent, WM_USER, 0, 0}};
 
-// Winamp 5.x: version, IS_FOOBAR (0xF00B), index (125), the wide file (214) and the wide
-// title (213) of entry 2.
+// Winamp 5.x: version, index (125), the wide file (214) and the wide title (213) of entry
+// 2; IS_FOOBAR (0xF00B) is not asked of a player with the wide forms.
 inline const sim::Message kWinamp5FileQueries[] = {
-    {sim::Delivery::Sent, WM_USER, 0, 0},   {sim::Delivery::Sent, WM_USER, 0, 0xF00B},
-    {sim::Delivery::Sent, WM_USER, 0, 125}, {sim::Delivery::Sent, WM_USER, 2, 214},
+    {sim::Delivery::Sent, WM_USER, 0, 0},
+    {sim::Delivery::Sent, WM_USER, 0, 125},
+    {sim::Delivery::Sent, WM_USER, 2, 214},
     {sim::Delivery::Sent, WM_USER, 2, 213},
 };
-// A 5.x version without the wide forms: 214 is asked, then the ANSI file (211) and title
-// (212).
+// A 5.x version without the wide forms: 214 is asked, then IS_FOOBAR, then the ANSI file
+// (211) and title (212).
 inline const sim::Message kWinamp5WithoutWideFileQueries[] = {
-    {sim::Delivery::Sent, WM_USER, 0, 0},   {sim::Delivery::Sent, WM_USER, 0, 0xF00B},
-    {sim::Delivery::Sent, WM_USER, 0, 125}, {sim::Delivery::Sent, WM_USER, 2, 214},
+    {sim::Delivery::Sent, WM_USER, 0, 0},   {sim::Delivery::Sent, WM_USER, 0, 125},
+    {sim::Delivery::Sent, WM_USER, 2, 214}, {sim::Delivery::Sent, WM_USER, 0, 0xF00B},
     {sim::Delivery::Sent, WM_USER, 2, 211}, {sim::Delivery::Sent, WM_USER, 2, 212},
 };
-// Winamp 2.x: no 214 for a version below 0x5000.
+// Winamp 2.x: IS_FOOBAR, then the index; no 214 for a version below 0x5000.
 inline const sim::Message kWinamp2FileQueries[] = {
     {sim::Delivery::Sent, WM_USER, 0, 0},   {sim::Delivery::Sent, WM_USER, 0, 0xF00B},
     {sim::Delivery::Sent, WM_USER, 0, 125}, {sim::Delivery::Sent, WM_USER, 2, 211},
@@ -41,7 +42,6 @@ inline const sim::Message kFoobarFileQueries[] = {
 // Winamp 5.x whose wide file cannot be read: nothing is asked after 214.
 inline const sim::Message kWinamp5UnreadableFileQueries[] = {
     {sim::Delivery::Sent, WM_USER, 0, 0},
-    {sim::Delivery::Sent, WM_USER, 0, 0xF00B},
     {sim::Delivery::Sent, WM_USER, 0, 125},
     {sim::Delivery::Sent, WM_USER, 2, 214},
 };
