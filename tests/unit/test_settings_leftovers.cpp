@@ -3,7 +3,7 @@
 // hex digits, ".t", two upper-case hex digits) beside the settings file whose last write is
 // more than ten minutes old, whichever process made them; nothing else is touched. When
 // every name this process may write under is taken and none of them is stale, the save
-// fails and says so.
+// writes nothing and the old file stays; its status is 0, as for a file that cannot be made.
 #include <sys/stat.h>
 
 #include <algorithm>
