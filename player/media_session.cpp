@@ -362,21 +362,9 @@ void CloseRoom(SessionRoom& room) {
   if (room.combase != nullptr) FreeLibrary(room.combase);
 }
 
-// Who holds the session thread (MediaSessionState.state), as the file thread's holder
-// changes (player/file_work.cpp), each change one interlocked operation:
-//   NoThread -> Claimed -> Finished -> Idle, Idle -> Claimed, Claimed -> Abandoned ->
-//   Finished -> Idle, and Idle -> NoThread as the thread ends.
-enum : LONG { kNoThread, kIdle, kClaimed, kFinished, kAbandoned };
-
 struct MediaSessionRecord {
-  LONG volatile state;        // kNoThread ... kAbandoned, above
-  LONG volatile endWhenIdle;  // 1 after EndMediaSession, until a thread is started again
-  // The live thread's events (auto-reset), made by whoever starts it and closed by the thread
-  // as it ends; valid while state is not kNoThread.
-  HANDLE jobReady;
-  HANDLE jobDone;
-  HMODULE module;  // the reference on the plug-in's module that the live thread holds
-  HANDLE thread;   // the live thread, set as it starts
+  WorkerHandOff handOff;  // who holds the thread (worker_thread.h), its events and reference
+  HANDLE thread;          // the live thread, set as it starts
   // 0 while nobody has taken thread to close it: EndMediaSession, which waits for the thread
   // first, or the thread itself as it ends for want of jobs.
   LONG volatile threadClaimed;
@@ -384,14 +372,12 @@ struct MediaSessionRecord {
   DWORD waitedMs;      // spent in the session since StartMediaSessionCommand
   bool commandFailed;  // a job failed or ran out of time: nothing more is asked
   bool commandFound;   // a read of this command found the player
-  SessionJob slot;     // the job in flight, written by its holder
+  SessionJob slot;     // the job in flight, its holder's
   SessionJob found;    // the latest read that found the player, for MediaSessionSong
   SessionJob asked;    // the host's side of the job being handed over
 };
 
 MediaSessionRecord MediaSessionState;
-
-DWORD IdleWait() { return Read(MediaSessionState.endWhenIdle) != 0 ? 0 : kMediaSessionIdleMs; }
 
 // The session thread's own waits end this much before the host's thread stops waiting for
 // the job, so that a job whose operation ran out of time still ends in time, and the thread
@@ -401,36 +387,33 @@ const DWORD kThreadMarginMs = 10;
 // Holds little of its own: the job's record lives in MediaSessionState.
 const SIZE_T kStackBytes = 256 * 1024;
 
+// The thread ends for want of jobs: it closes its own handle, unless EndMediaSession took it
+// to wait for the thread. It still holds itself meanwhile, so that no new thread replaces
+// the handle.
+void CloseOwnHandle() {
+  if (Change(MediaSessionState.threadClaimed, 0, 1) == 0) CloseHandle(MediaSessionState.thread);
+}
+
 DWORD WINAPI SessionThread(LPVOID) {
   MediaSessionRecord& record = MediaSessionState;
-  HANDLE ready = record.jobReady;
-  HANDLE done = record.jobDone;
-  HMODULE module = record.module;
+  WorkerHandOff& handOff = record.handOff;
+  HANDLE ready = handOff.ready;
+  HANDLE done = handOff.done;
+  HMODULE module = handOff.module;
   SessionRoom room = {};
-  DWORD wait = IdleWait();
+  DWORD wait = WorkerIdleWait(handOff, kMediaSessionIdleMs);
   for (;;) {
     if (WaitForSingleObject(ready, wait) == WAIT_OBJECT_0) {
       if (record.slot.kind == kJobEnd) {  // EndMediaSession waits for it and closes its handle
-        Exchange(record.state, kNoThread);
+        Exchange(handOff.state, kWorkerNoThread);
         break;
       }
       RunJob(room, record.slot);
-      if (Exchange(record.state, kFinished) == kClaimed)
-        SetEvent(done);
-      else
-        Exchange(record.state, kIdle);  // abandoned: nobody reads the slot
-      wait = IdleWait();
+      EndWorkerPiece(handOff);
+      wait = WorkerIdleWait(handOff, kMediaSessionIdleMs);
       continue;
     }
-    // No job for a while: end, unless a caller holds the thread. The thread holds itself
-    // while it closes its handle, so that no new thread replaces the handle meanwhile.
-    LONG holder = Change(record.state, kIdle, kClaimed);
-    if (holder == kIdle) {
-      if (Change(record.threadClaimed, 0, 1) == 0) CloseHandle(record.thread);
-      Exchange(record.state, kNoThread);
-      break;
-    }
-    wait = holder == kClaimed ? INFINITE : kMediaSessionIdleMs;
+    if (WorkerEndsWhenIdle(handOff, kMediaSessionIdleMs, CloseOwnHandle, wait)) break;
   }
   // The record may already serve the next thread: only this thread's own copies from here.
   CloseRoom(room);
@@ -442,23 +425,11 @@ DWORD WINAPI SessionThread(LPVOID) {
 
 bool StartSessionThread() {
   MediaSessionRecord& record = MediaSessionState;
-  Exchange(record.endWhenIdle, 0);
-  HANDLE thread = StartWorkerThread(&MediaSessionState, SessionThread, kStackBytes,
-                                    &record.jobReady, &record.jobDone, &record.module);
+  HANDLE thread = StartWorkerThread(record.handOff, SessionThread, kStackBytes);
   if (thread == nullptr) return false;
   record.thread = thread;
   Exchange(record.threadClaimed, 0);
   return true;
-}
-
-bool ClaimThread() {
-  MediaSessionRecord& record = MediaSessionState;
-  LONG was = Change(record.state, kIdle, kClaimed);
-  if (was == kIdle) return true;
-  if (was != kNoThread || Change(record.state, kNoThread, kClaimed) != kNoThread) return false;
-  if (StartSessionThread()) return true;
-  Exchange(record.state, kNoThread);
-  return false;
 }
 
 // Hands job to the session thread and waits for it at most what is left of the command's
@@ -466,28 +437,20 @@ bool ClaimThread() {
 // nothing more asked in this command, otherwise.
 bool RunSessionJob(SessionJob& job) {
   MediaSessionRecord& record = MediaSessionState;
-  if (record.commandFailed || record.waitedMs >= kMediaSessionBudgetMs || !ClaimThread()) {
+  if (record.commandFailed || record.waitedMs >= kMediaSessionBudgetMs ||
+      !ClaimWorker(record.handOff, StartSessionThread)) {
     record.commandFailed = true;
     return false;
   }
   DWORD left = kMediaSessionBudgetMs - record.waitedMs;
   job.budgetMs = left > kThreadMarginMs ? left - kThreadMarginMs : 0;
   std::memcpy(&record.slot, &job, sizeof job);
-  DWORD start = GetTickCount();
-  SetEvent(record.jobReady);
-  DWORD waited = WaitForSingleObject(record.jobDone, left);
-  DWORD took = GetTickCount() - start;
-  record.waitedMs += took < left ? took : left;
-  if (waited != WAIT_OBJECT_0) {
-    if (Change(record.state, kClaimed, kAbandoned) == kClaimed) {
-      record.commandFailed = true;
-      return false;
-    }
-    // The job ended just as the wait ran out: the thread signals jobDone next.
-    WaitForSingleObject(record.jobDone, INFINITE);
+  if (!AwaitWorker(record.handOff, left, record.waitedMs)) {
+    record.commandFailed = true;
+    return false;
   }
   std::memcpy(&job, &record.slot, sizeof job);
-  Exchange(record.state, kIdle);
+  ReleaseWorker(record.handOff);
   return true;
 }
 
@@ -543,13 +506,13 @@ void SendMediaSessionCall(MediaSessionCall call) {
 
 void EndMediaSession() {
   MediaSessionRecord& record = MediaSessionState;
-  Exchange(record.endWhenIdle, 1);
+  StopWorkerWhenIdle(record.handOff);
   // A thread that ends by itself closes its own handle; else this waits for it. A job left in
-  // flight ends within its bound, and the thread then ends at once (endWhenIdle).
+  // flight ends within its bound, and the thread then ends at once (it is told to end idle).
   if (record.thread == nullptr || Change(record.threadClaimed, 0, 1) != 0) return;
-  if (Change(record.state, kIdle, kClaimed) == kIdle) {
+  if (ClaimWorker(record.handOff, nullptr)) {
     record.slot.kind = kJobEnd;
-    SetEvent(record.jobReady);
+    SetEvent(record.handOff.ready);
   }
   WaitForSingleObject(record.thread, INFINITE);
   CloseHandle(record.thread);
