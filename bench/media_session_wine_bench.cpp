@@ -280,25 +280,25 @@ std::string Narrow(const WCHAR* units, UINT32 length) {
 
 Combase combase;
 
-struct Figure {
-  const char* name;
-  int batch;                    // calls per round
-  std::vector<double> perCall;  // microseconds, one per round
-};
-
+// The warm reading's four steps, time stamps along each of a batch of readings in a row (a
+// step then carries what the step before left running, such as the thread that completed
+// the properties' operation, as it does in the command); the activation and the request
+// alone, in batches of their own, each with a fresh statics or manager released after.
 enum PartKind {
-  kPartActivation,
-  kPartRequest,
   kPartSession,
   kPartProperties,
   kPartTimeline,
   kPartPlayback,
+  kPartActivation,
+  kPartRequest,
   kPartCount
 };
-Figure parts[kPartCount] = {
-    {"activation", 20, {}}, {"request", 10, {}},  {"session", 20, {}},
-    {"properties", 10, {}}, {"timeline", 20, {}}, {"playback", 20, {}},
-};
+const int kReadingSteps = kPartPlayback + 1;
+const int kReadingBatch = 10;
+const int kAloneBatch = 10;
+const char* const kPartNames[kPartCount] = {"session",  "properties", "timeline",
+                                            "playback", "activation", "request"};
+std::vector<double> parts[kPartCount];  // microseconds per call, one per round
 
 enum Job { kJobNothing, kJobParts, kJobEnd };
 struct Worker {
@@ -312,44 +312,51 @@ struct Worker {
 };
 Worker worker;
 
-bool OnePart(Steps& s, int kind) {
-  switch (kind) {
-    case kPartActivation: {
-      Statics* kept = s.statics;
-      s.statics = nullptr;
-      bool ok = s.Activate();
-      if (s.statics != nullptr) s.statics->Release();
-      s.statics = kept;
-      return ok;
-    }
-    case kPartRequest: {
-      Manager* kept = s.manager;
-      s.manager = nullptr;
-      bool ok = s.Request();
-      if (s.manager != nullptr) s.manager->Release();
-      s.manager = kept;
-      return ok;
-    }
-    case kPartSession:
-      return s.CurrentSession();
-    case kPartProperties:
-      return s.ReadProperties();
-    case kPartTimeline:
-      return s.ReadTimeline();
-    case kPartPlayback:
-      return s.ReadPlayback();
-  }
-  return false;
+bool ActivateAlone(Steps& s) {
+  Statics* kept = s.statics;
+  s.statics = nullptr;
+  bool ok = s.Activate();
+  if (s.statics != nullptr) s.statics->Release();
+  s.statics = kept;
+  return ok;
+}
+
+bool RequestAlone(Steps& s) {
+  Manager* kept = s.manager;
+  s.manager = nullptr;
+  bool ok = s.Request();
+  if (s.manager != nullptr) s.manager->Release();
+  s.manager = kept;
+  return ok;
 }
 
 void RunParts() {
-  for (int kind = 0; kind < kPartCount; ++kind) {
-    int batch = worker.once ? 1 : parts[kind].batch;
-    LARGE_INTEGER start = Now();
+  Steps& s = worker.steps;
+  double took[kPartCount] = {};
+  int readings = worker.once ? 1 : kReadingBatch;
+  for (int i = 0; i < readings; ++i) {
+    LARGE_INTEGER at[kReadingSteps + 1];
+    at[0] = Now();
+    bool ok = s.CurrentSession();
+    at[1] = Now();
+    ok = ok && s.ReadProperties();
+    at[2] = Now();
+    ok = ok && s.ReadTimeline();
+    at[3] = Now();
+    ok = ok && s.ReadPlayback();
+    at[4] = Now();
+    if (!ok) ++failedCalls;
+    for (int k = 0; k < kReadingSteps; ++k) took[k] += Microseconds(at[k], at[k + 1]);
+  }
+  for (int k = 0; k < kReadingSteps; ++k) parts[k].push_back(took[k] / readings);
+  bool (*const alone[])(Steps&) = {ActivateAlone, RequestAlone};
+  int batch = worker.once ? 1 : kAloneBatch;
+  for (int k = kPartActivation; k < kPartCount; ++k) {
+    LARGE_INTEGER from = Now();
     for (int i = 0; i < batch; ++i)
-      if (!OnePart(worker.steps, kind)) ++failedCalls;
-    LARGE_INTEGER stop = Now();
-    parts[kind].perCall.push_back(Microseconds(start, stop) / batch);
+      if (!alone[k - kPartActivation](s)) ++failedCalls;
+    LARGE_INTEGER to = Now();
+    parts[k].push_back(Microseconds(from, to) / batch);
   }
 }
 
@@ -602,8 +609,8 @@ int main(int argc, char** argv) {
   for (const MainFigure& figure : mainFigures)
     std::printf("%s %s\n", figure.name, Text(figure.perCall).c_str());
   std::printf("xstsong_cold %s\n", Text(cold).c_str());
-  for (const Figure& figure : parts)
-    std::printf("%s %s\n", figure.name, Text(figure.perCall).c_str());
+  for (int k = 0; k < kPartCount; ++k)
+    std::printf("%s %s\n", kPartNames[k], Text(parts[k]).c_str());
   for (int k = 0; k + 1 < kStampCount; ++k)
     std::printf("%s %s\n", kColdParts[k], Text(coldParts[k]).c_str());
 
