@@ -16,12 +16,19 @@
 //         multi-threaded apartment entered (RoInitialize), the activation
 //         (RoGetActivationFactory for the manager's statics), RequestAsync awaited, then the
 //         reading as above and the hand-back to the waiting thread
-// The warm parts run on a thread of the bench's own in the multi-threaded apartment, the
-// hand-over is an event round trip to that thread; the cold parts are time stamps along one
-// fresh thread doing the cold command's calls. Every operation is awaited as the plug-in
-// awaits it: a completion handler that sets a new event, put_Completed, WaitForSingleObject.
-// The activation and RequestAsync are also measured alone on the running thread, for
-// information.
+// The hand-over and the thread's start are counted because the plug-in cannot do without
+// them: a call into the session may block for ever, so only a thread other than the host's
+// can make it with the host's wait bounded, and that thread ends after an idle while, so a
+// command after a pause starts one. What the plug-in adds beside them (its job record, the
+// thread's events and module reference) is not counted.
+// The warm reading's steps are time stamps along a batch of readings in a row on a thread of
+// the bench's own in the multi-threaded apartment; the hand-over is an event round trip to
+// that thread; the cold steps are time stamps along one fresh thread making the cold
+// command's calls. A step so carries what the one before left running (the stand-in's thread
+// that completed an operation), as it does in the command. Every operation is awaited as the
+// plug-in awaits it: a completion handler that sets a new event, put_Completed,
+// WaitForSingleObject. The activation and RequestAsync are also measured alone on the running
+// thread, for information: a warm command makes neither.
 //
 // Then the hostile rounds: the stand-in told (SONGTICKER_MEDIA_HOSTILE, read by it at every
 // operation it starts) that the media properties, or the manager's request, never complete.
