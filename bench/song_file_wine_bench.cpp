@@ -8,6 +8,8 @@
 //              makes the player write it (both of Winamp 5.x's files), then it is read
 //   unchanged  the same with the playlist as it was: the player answers 120 without
 //              writing, and the playlist is read
+// The changed route is taken only up to kChangedEntriesLimit entries (see there): the
+// program says so first, on a line "changed-up-to N".
 // A Win32 console program for the Wine session. One fake player holds the largest
 // playlist; for each size a control makes the first N entries its playlist, the last of
 // them playing (shared/player_control.h), so the sizes are measured in one process, in
@@ -56,6 +58,12 @@ const char kWinampClass[] = "Winamp v1.x";
 const char kTemplate[] = "np: %songname [%filename] [%basename] %fsize MiB";
 const UINT kQueryTimeoutMs = 1000;
 const UINT kPlaylistQueryTimeoutMs = 10000;
+// After a change the player writes its whole playlist before it answers query 120, and one
+// call waits at most a second for all of the player's answers: past this many entries the
+// stand-in's write takes longer than that (about 4.5 s at 1,000,000 entries under Wine), so
+// the plug-in rightly shows no file and the route has nothing to time. Its figures and its
+// check stop here.
+const long kChangedEntriesLimit = 100000;
 // A figure whose cost grows with the playlist makes its batch of calls at this many
 // entries, and fewer (at least one) at larger sizes.
 const long kBatchEntries = 10000;
@@ -300,6 +308,7 @@ struct Figure {
   int batch;         // calls per round
   bool scales;       // the batch falls with the playlist: batch * kBatchEntries / entries
   int route;         // for "/xstsong": the index in took[] its route is checked against; -1
+  bool changed;      // taken only up to kChangedEntriesLimit entries
 };
 
 // The routes whose "/xstsong" is checked, in took[] order.
@@ -310,37 +319,49 @@ const int kRoutes = 3;
 // read is the plug-in's, in its order: the string read after 214 (or 213) is the one that
 // query has just put in the player's shared buffer.
 const Figure kMemoryFigures[] = {
-    {"xstsong_memory", XstSong, nullptr, 20, false, 0},
-    {"caption", ReadCaption, nullptr, 200, false, -1},
-    {"process", OpenPlayerProcess, nullptr, 100, false, -1},
-    {"query_version", AskVersion, nullptr, 100, false, -1},
-    {"query_index", AskIndex, nullptr, 100, false, -1},
-    {"query_wide_file", AskWideFile, nullptr, 100, false, -1},
-    {"read_wide_file", ReadWideString, AddressOfWideFile, 100, false, -1},
-    {"query_wide_title", AskWideTitle, nullptr, 100, false, -1},
-    {"read_wide_title", ReadWideString, AddressOfWideTitle, 100, false, -1},
-    {"query_position", AskPosition, nullptr, 100, false, -1},
-    {"query_length", AskLength, nullptr, 100, false, -1},
-    {"query_sample_rate", AskSampleRate, nullptr, 100, false, -1},
-    {"query_bitrate", AskBitrate, nullptr, 100, false, -1},
-    {"file_size", ReadSongFileSize, nullptr, 100, false, -1},
+    {"xstsong_memory", XstSong, nullptr, 20, false, 0, false},
+    {"caption", ReadCaption, nullptr, 200, false, -1, false},
+    {"process", OpenPlayerProcess, nullptr, 100, false, -1, false},
+    {"query_version", AskVersion, nullptr, 100, false, -1, false},
+    {"query_index", AskIndex, nullptr, 100, false, -1, false},
+    {"query_wide_file", AskWideFile, nullptr, 100, false, -1, false},
+    {"read_wide_file", ReadWideString, AddressOfWideFile, 100, false, -1, false},
+    {"query_wide_title", AskWideTitle, nullptr, 100, false, -1, false},
+    {"read_wide_title", ReadWideString, AddressOfWideTitle, 100, false, -1, false},
+    {"query_position", AskPosition, nullptr, 100, false, -1, false},
+    {"query_length", AskLength, nullptr, 100, false, -1, false},
+    {"query_sample_rate", AskSampleRate, nullptr, 100, false, -1, false},
+    {"query_bitrate", AskBitrate, nullptr, 100, false, -1, false},
+    {"file_size", ReadSongFileSize, nullptr, 100, false, -1, false},
 };
 // With them not answered: the playlist routes and their own parts (the caption, the
 // process, the status queries and the file's size are the memory route's figures). The
 // playlist is written by the changed figures before the unchanged ones read it.
 const Figure kPlaylistFigures[] = {
-    {"query_version_none", AskVersion, nullptr, 100, false, -1},
-    {"xstsong_changed", XstSong, MarkChanged, 3, true, 1},
-    {"query_120_changed", AskPlaylist, MarkChanged, 3, true, -1},
-    {"query_120_unchanged", AskPlaylist, nullptr, 100, false, -1},
-    {"xstsong_unchanged", XstSong, nullptr, 10, true, 2},
-    {"playlist_read", ReadPlaylist, nullptr, 10, true, -1},
+    {"query_version_none", AskVersion, nullptr, 100, false, -1, false},
+    {"xstsong_changed", XstSong, MarkChanged, 3, true, 1, true},
+    {"query_120_changed", AskPlaylist, MarkChanged, 3, true, -1, true},
+    {"query_120_unchanged", AskPlaylist, nullptr, 100, false, -1, false},
+    {"xstsong_unchanged", XstSong, nullptr, 10, true, 2, false},
+    {"playlist_read", ReadPlaylist, nullptr, 10, true, -1, false},
 };
 
 Route took[kRoutes][kMaxSizes];  // by route and size: what the first, checked call took
 long wrongRoutes = 0;            // timed calls that took another route than the first
 
 LARGE_INTEGER rate;
+
+// Where the changed figures are not taken, the player writes the size's playlist here,
+// untimed, as their last call would have, so that the unchanged figures find it written.
+void WriteAhead() {
+  MarkChanged();
+  AskPlaylist();
+}
+
+// Whether figure is taken at size k.
+bool Taken(const Figure& figure, size_t k) {
+  return !figure.changed || sizes[k].entries <= kChangedEntriesLimit;
+}
 
 double Microseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
   return static_cast<double>(to.QuadPart - from.QuadPart) * 1e6 /
@@ -440,12 +461,19 @@ int Measure(const char* dll, bool once) {
   plugin.initialize(0, 0, nullptr);
   plugin.parseCommand("/xstsetsong", kTemplate, 0, result);
 
+  std::printf("changed-up-to %ld\n", kChangedEntriesLimit);
   for (size_t k = 0; k < sizes.size(); ++k) {
     if (!SetSize(k))
       return Fail("the player has no playlist of " + std::to_string(at->entries) +
                   " entries (or no bench controls)");
     if (!AnswerOwnQueries(true) || !CheckMemory() || !Check(0, k, nullptr)) return 1;
-    if (!AnswerOwnQueries(false) || !Check(1, k, MarkChanged) || !Check(2, k, nullptr)) return 1;
+    if (!AnswerOwnQueries(false)) return 1;
+    if (sizes[k].entries <= kChangedEntriesLimit) {
+      if (!Check(1, k, MarkChanged)) return 1;
+    } else {
+      WriteAhead();
+    }
+    if (!Check(2, k, nullptr)) return 1;
     ReadPlaylist();
     long lines = static_cast<long>(PlaylistLineCount(static_cast<size_t>(at->entries), true));
     if (lineCount != lines)
@@ -476,8 +504,10 @@ int Measure(const char* dll, bool once) {
     for (size_t step = 0; step < sizes.size(); ++step) {
       size_t k = (step + static_cast<size_t>(round)) % sizes.size();
       if (!SetSize(k)) return Fail("a control was not understood");
+      if (sizes[k].entries > kChangedEntriesLimit) WriteAhead();
       for (size_t f = 0; f < playlistCount; ++f)
-        playlistTimes[f][k].push_back(Time(kPlaylistFigures[f], k, once));
+        if (Taken(kPlaylistFigures[f], k))
+          playlistTimes[f][k].push_back(Time(kPlaylistFigures[f], k, once));
     }
   }
   AnswerOwnQueries(true);
@@ -491,7 +521,8 @@ int Measure(const char* dll, bool once) {
     for (size_t f = 0; f < memoryCount; ++f)
       PrintFigure(kMemoryFigures[f], sizes[k].entries, memoryTimes[f][k]);
     for (size_t f = 0; f < playlistCount; ++f)
-      PrintFigure(kPlaylistFigures[f], sizes[k].entries, playlistTimes[f][k]);
+      if (Taken(kPlaylistFigures[f], k))
+        PrintFigure(kPlaylistFigures[f], sizes[k].entries, playlistTimes[f][k]);
   }
   plugin.uninitialize();
   FreeLibrary(plugin.module);
