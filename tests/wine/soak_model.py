@@ -446,20 +446,20 @@ class Plugin:
     """The plug-in as one host holds it through a session: its templates, the templates it
     set, the display names, and the settings file and playlists as they stand, over a world
     of songs ({Windows path: size}, the regular files there are that open at once), slow
-    (the paths of the songs on the slow folder, whose opens outlast the plug-in's wait) and
-    winamp_dir (the install directory the registry names).
+    (the songs on the slow folder, the same way: regular files too, whose opens outlast the
+    plug-in's wait, so that their sizes are never shown) and winamp_dir (the install directory the registry names).
 
     A player is one as the runner keeps it: .hung, and .setup, the PlayerSetup of
     soak_generator (kind, profile, entries, index, caption(), answers(), playlist(),
     carry()); None when no player runs."""
 
-    def __init__(self, songs, winamp_dir, name, slow=()):
+    def __init__(self, songs, winamp_dir, name, slow=None):
         self.songs, self.winamp_dir = songs, winamp_dir
-        # The songs on the slow folder (Windows paths): every look at one runs late. While
+        # The songs on the slow folder: every look at one runs late. While
         # such a look is still in flight (late), every piece of file work handed over is
         # refused; the run lets it end before the next line. The looks that ran late (at
         # most one a line) and the pieces refused meanwhile, by what they were.
-        self.slow = set(slow)
+        self.slow = dict(slow or {})
         self.late = False
         self.slow_opens = 0
         self.refused = {}

@@ -157,7 +157,8 @@ class Soak:
         process = FakePlayer(setup.kind, self.D.unix("logs", name + ".log"),
                              self.D.win("logs", name + ".log"), args + setup.arguments())
         self.players[setup.kind] = Running(setup, process, self.D.unix("flags", name))
-        self.note("start %s %s" % (name, setup.arguments()))
+        self.note("start %s %s%s" % (name, setup.arguments(),
+                                     " (songs on the slow folder)" if setup.slow_folder else ""))
         self.sync_windows()
 
     def stop_player(self, kind):
@@ -199,15 +200,15 @@ class Soak:
         if want.saves:
             self.save()
         got = self.host.line(line)
-        case = "line %d %r" % (number, readable(sent[:60]))
-        if self.slow is not None:
-            self.check_slow_opens(case, self.model.slow_opens - slow_opens)
         if self.model.waits_run_out > ran_out and not self.active().hung:
             # A slow player still works on the query whose wait ran out (for less than one
             # answer's time): the next call must find it idle to be had as the model says.
             time.sleep(self.active().setup.answer_ms / 1000.0)
         self.note("line %d %s\n  want %r %s\n  got  %s" % (number, readable(sent), want.boxes,
                                                          want.result, got))
+        case = "line %d %r" % (number, readable(sent[:60]))
+        if self.slow is not None:
+            self.check_slow_opens(case, self.model.slow_opens - slow_opens)
         kind = want.result.split(":", 1)[0]
         self.tally[kind] = self.tally.get(kind, 0) + 1
         if want.chat is not None and want.chat[1]:
