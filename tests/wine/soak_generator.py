@@ -147,6 +147,9 @@ class PlayerSetup:
         self.inidir = self.m3udir = None  # Winamp 5.x: the values of the paths.ini it writes
         self.answer_ms = 0  # every WM_USER query answered this many ms after it came
         self.slow_folder = False  # songs of the slow folder among its entries
+        # Its own answers name each entry's title with " (another song)" after it, so that
+        # the plug-in, finding another song than the caption's, searches the playlist.
+        self.titles_differ = False
 
     def name(self):
         return self.profile or self.kind
@@ -195,6 +198,8 @@ class PlayerSetup:
             args += ["--empty-playlist"]
         if self.answer_ms:
             args += ["--answer-ms", str(self.answer_ms)]
+        if self.titles_differ:
+            args += ["--hostile", "mismatch"]
         return args
 
     def carry(self, word):
@@ -375,6 +380,9 @@ class Session:
         elif kind == "winamp2" and self.slow_songs and self.rng.random() < SLOW_FOLDER_SHARE:
             # Kept apart from slow answers: those run a call's second out before any file.
             setup.slow_folder = True
+            # Half of them make the plug-in read the playlist: a later song tag of the line
+            # then finds its first piece (the install directory's paths.ini) refused.
+            setup.titles_differ = self.rng.random() < 0.5
             setup.entries = [(self.rng.choice(self.slow_songs), artist, title, seconds)
                              if self.rng.random() < SLOW_FOLDER_ENTRY else
                              (path, artist, title, seconds)

@@ -552,7 +552,8 @@ class Plugin:
         foobar2000 0xF00B and its playing item (211, 212); Winamp 2.x 0xF00B, 125, 211 and
         212. A file is asked only at an index (an empty playlist has none), a title only
         after a file that is a string of one unit or more within ANSWER_BOUND; the title
-        must be such a string too, and the caption's."""
+        must be such a string too, and the caption's (a player whose titles_differ names
+        another)."""
         setup = player.setup
         if setup.kind != "winamp2":
             return None
@@ -569,7 +570,8 @@ class Plugin:
                 if not setup.entries:
                     return None  # foobar2000 with nothing to play: no address
                 path, artist, title, _ = setup.entries[setup.index]
-                said = artist + " - " + title
+                said = artist + " - " + title + (" (another song)" if setup.titles_differ
+                                                 else "")
                 if not self.answer_string(setup.profile, path):
                     return None
         if not self.answer_string(setup.profile, said):
