@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """A folder whose files are slow to open, as on a slow disk or an unreachable share: for
-tests/wine/slow_disk.py, which starts it as a process of its own.
+tests/wine/slow_disk.py and the soak (soak_slow_folder.py), which start it as a process of
+their own.
 
   slow_folder.py SOURCE MOUNTPOINT SECONDS QUICK_FLAG [--cache SECONDS] [--status FILE]
 
@@ -10,11 +11,12 @@ open or stat does first) then takes SECONDS, unless the file QUICK_FLAG exists. 
 keeps an answer for a second, as a share's client does, so that the several look-ups of one
 open (Wine makes four, two of them after its server has opened the file) wait once, and an
 open a few seconds later waits again; --cache gives another time than the second (an open
-that comes sooner after the last than that is quick). Folders answer at
-once, and so does Wine's server: it opens a file on a program's behalf right after the
+that comes sooner after the last than that is quick). Folders answer at once, and so does
+Wine's server: it opens a file on a program's behalf right after the
 program's own look-up, and holding it would stall every Wine process, where on Windows a
-slow share holds only the thread that opens. Ends, unmounting, on SIGTERM or SIGINT (libfuse's own handlers). With
-SLOW_FOLDER_LOG=FILE in its environment it writes every look-up there, with its caller.
+slow share holds only the thread that opens. Ends, unmounting, on SIGTERM or SIGINT
+(libfuse's own handlers). With SLOW_FOLDER_LOG=FILE in its environment it writes every
+look-up there, with its caller.
 
 With --status FILE it keeps FILE (which must lie outside the folder) as one line "WAITING
 ENDED COUNT", replaced whole at each change: the slow look-ups that wait now, the Unix time

@@ -447,7 +447,8 @@ class Plugin:
     set, the display names, and the settings file and playlists as they stand, over a world
     of songs ({Windows path: size}, the regular files there are that open at once), slow
     (the songs on the slow folder, the same way: regular files too, whose opens outlast the
-    plug-in's wait, so that their sizes are never shown) and winamp_dir (the install directory the registry names).
+    plug-in's wait, so that their sizes are never shown) and winamp_dir (the install
+    directory the registry names).
 
     A player is one as the runner keeps it: .hung, and .setup, the PlayerSetup of
     soak_generator (kind, profile, entries, index, caption(), answers(), playlist(),
