@@ -12,10 +12,10 @@ keeps an answer for a second, as a share's client does, so that the several look
 open (Wine makes four, two of them after its server has opened the file) wait once, and an
 open a few seconds later waits again; --cache gives another time than the second (an open
 that comes sooner after the last than that is quick). Folders answer at once, and so does
-Wine's server: it opens a file on a program's behalf right after the
-program's own look-up, and holding it would stall every Wine process, where on Windows a
-slow share holds only the thread that opens. Ends, unmounting, on SIGTERM or SIGINT
-(libfuse's own handlers). With SLOW_FOLDER_LOG=FILE in its environment it writes every
+Wine's server: it opens a file on a program's behalf right after the program's own
+look-up, and holding it would stall every Wine process, where on Windows a slow share holds
+only the thread that opens. Ends, unmounting, on SIGTERM or SIGINT (libfuse's own
+handlers). With SLOW_FOLDER_LOG=FILE in its environment it writes every
 look-up there, with its caller.
 
 With --status FILE it keeps FILE (which must lie outside the folder) as one line "WAITING
