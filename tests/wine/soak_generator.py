@@ -1,13 +1,12 @@
 """The soak's session as a seed makes it: the settings file the host starts with, and the
 steps that follow, each the same for the same seed, lines and answers to the facts asked.
 
-Session(seed, lines, win, slow_songs) draws everything from one random.Random(seed): opening() first
-(the settings file's text, or none for a first start, and whether another process holds it
-while the host starts), then
-steps(facts), a generator of the steps below in the order they are taken. It asks facts two
-things as it goes, each at the point where its answer decides what comes next: .pid (the
-host's process id, which names the temporary settings files of that host) and
-.settings_file_exists(). It draws nothing after a step is handed out until the next one is
+Session(seed, lines, win, slow_songs) draws everything from one random.Random(seed):
+opening() first (the settings file's text, or none for a first start, and whether another
+process holds it while the host starts), then steps(facts), a generator of the steps below
+in the order they are taken. It asks facts two things as it goes, each at the point where
+its answer decides what comes next: .pid (the host's process id, which names the temporary
+settings files of that host) and .settings_file_exists(). It draws nothing after a step is handed out until the next one is
 asked for, so a runner that takes each step before asking for the next sees exactly the
 session of its seed; the players' setups it hands out are the runner's to change
 (PlayerSetup.carry) as the plug-in's commands reach them.
