@@ -6,10 +6,10 @@ opening() first (the settings file's text, or none for a first start, and whethe
 process holds it while the host starts), then steps(facts), a generator of the steps below
 in the order they are taken. It asks facts two things as it goes, each at the point where
 its answer decides what comes next: .pid (the host's process id, which names the temporary
-settings files of that host) and .settings_file_exists(). It draws nothing after a step is handed out until the next one is
-asked for, so a runner that takes each step before asking for the next sees exactly the
-session of its seed; the players' setups it hands out are the runner's to change
-(PlayerSetup.carry) as the plug-in's commands reach them.
+settings files of that host) and .settings_file_exists(). It draws nothing after a step is
+handed out until the next one is asked for, so a runner that takes each step before asking
+for the next sees exactly the session of its seed; the players' setups it hands out are the
+runner's to change (PlayerSetup.carry) as the plug-in's commands reach them.
 
 The texts are hostile: tags and '%' runs, bytes 0x80 to 0xFF, control bytes, "/nick " and
 "/dropfile " pieces, caption separators and long runs. Players of every kind come, go,
