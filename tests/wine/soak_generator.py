@@ -1,25 +1,26 @@
 """The soak's session as a seed makes it: the settings file the host starts with, and the
 steps that follow, each the same for the same seed, lines and answers to the facts asked.
 
-Session(seed, lines, win) draws everything from one random.Random(seed): opening() first
-(the settings file's text, or none for a first start, and whether another process holds it
-while the host starts), then
-steps(facts), a generator of the steps below in the order they are taken. It asks facts two
-things as it goes, each at the point where its answer decides what comes next: .pid (the
-host's process id, which names the temporary settings files of that host) and
-.settings_file_exists(). It draws nothing after a step is handed out until the next one is
-asked for, so a runner that takes each step before asking for the next sees exactly the
-session of its seed; the players' setups it hands out are the runner's to change
-(PlayerSetup.carry) as the plug-in's commands reach them.
+Session(seed, lines, win, slow_songs) draws everything from one random.Random(seed):
+opening() first (the settings file's text, or none for a first start, and whether another
+process holds it while the host starts), then steps(facts), a generator of the steps below
+in the order they are taken. It asks facts two things as it goes, each at the point where
+its answer decides what comes next: .pid (the host's process id, which names the temporary
+settings files of that host) and .settings_file_exists(). It draws nothing after a step is
+handed out until the next one is asked for, so a runner that takes each step before asking
+for the next sees exactly the session of its seed; the players' setups it hands out are the
+runner's to change (PlayerSetup.carry) as the plug-in's commands reach them.
 
 The texts are hostile: tags and '%' runs, bytes 0x80 to 0xFF, control bytes, "/nick " and
 "/dropfile " pieces, caption separators and long runs. Players of every kind come, go,
-hang or answer slowly for a few lines, with song data (artist, title, file path) made the
-same way, playlists that are empty now and then or name devices, a folder, huge songs, the
-songs of the player before (its playlist left behind, under the same or other titles), and
-status answers from everyday to absurd. win(*parts) gives the Windows path of parts in the
-session's own folder; the song files (SONGS, HUGE_SONGS) and folders named there are the
-runner's to make."""
+hang, answer slowly or play songs of the slow folder for a few lines, with song data
+(artist, title, file path) made the same way, playlists that are empty now and then or name
+devices, a folder, huge songs, the songs of the player before (its playlist left behind,
+under the same or other titles), and status answers from everyday to absurd. win(*parts)
+gives the Windows path of parts in the session's own folder; the song files (SONGS,
+HUGE_SONGS) and folders named there are the runner's to make, and so is the slow folder
+with SLOW_SONGS, whose Windows paths slow_songs gives (empty: the session has no player on
+it)."""
 
 import collections
 import random
@@ -32,6 +33,9 @@ from soak_model import (LEFTOVER_AGE, OTHER_WORDS, OWN_WORDS, PENDING_ATTEMPTS, 
 # a signed 32-bit count holds. Both under the session's folder "Music".
 SONGS = (("one.mp3", 3500000), ("two.mp3", 1048576), ("three.mp3", 2000), ("empty.mp3", 0))
 HUGE_SONGS = (("huge3.iso", 3 << 30), ("huge4.iso", (4 << 30) + 1))
+# Songs on the slow folder (soak_slow_folder.py), whose every open outlasts the plug-in's
+# wait: their sizes are never shown.
+SLOW_SONGS = (("slow.mp3", 2500000), ("far away.mp3", 1234567), ("slow huge.iso", 5 << 30))
 
 # A slow player answers every query this many ms late: within a call's second 2 answers
 # are had and the third's wait runs out at the second's end, or 1 and the second's; each
@@ -39,6 +43,15 @@ HUGE_SONGS = (("huge3.iso", 3 << 30), ("huge4.iso", (4 << 30) + 1))
 # after a few lines, so they take a small share of the session's time.
 SLOW_ANSWER_MS = (400, 600)
 SLOW_SHARE = 0.08  # of the players started
+# Of the other players in the "Winamp v1.x" window (whose songs the plug-in looks at for
+# song text, and whose playlist it reads), this share plays songs of the slow folder, each
+# entry's path one of them at SLOW_FOLDER_ENTRY, for a few lines of FILE_LINE_SHARE lines
+# that look at the song's file (a slow open costs the session about a second); never the
+# players started after it (it leaves its entries to no one). A Winamp 3.x, which the
+# plug-in would ask instead, goes before it comes.
+SLOW_FOLDER_SHARE = 0.25
+SLOW_FOLDER_ENTRY = 0.7
+FILE_LINE_SHARE = 0.8
 
 # Window classes, searched in this order by the plug-in: with Winamp 3.x running, it is the
 # one used. The "Winamp v1.x" window is one of its profiles.
@@ -132,6 +145,10 @@ class PlayerSetup:
         self.position_ms, self.length_s, self.khz, self.kbps = position_ms, length_s, khz, kbps
         self.inidir = self.m3udir = None  # Winamp 5.x: the values of the paths.ini it writes
         self.answer_ms = 0  # every WM_USER query answered this many ms after it came
+        self.slow_folder = False  # songs of the slow folder among its entries
+        # Its own answers name each entry's title with " (another song)" after it, so that
+        # the plug-in, finding another song than the caption's, searches the playlist.
+        self.titles_differ = False
 
     def name(self):
         return self.profile or self.kind
@@ -180,6 +197,8 @@ class PlayerSetup:
             args += ["--empty-playlist"]
         if self.answer_ms:
             args += ["--answer-ms", str(self.answer_ms)]
+        if self.titles_differ:
+            args += ["--hostile", "mismatch"]
         return args
 
     def carry(self, word):
@@ -204,10 +223,12 @@ class PlayerSetup:
 class Session:
     """The steps of one seeded session of lines chat lines (see the module's text)."""
 
-    def __init__(self, seed, lines, win):
+    def __init__(self, seed, lines, win, slow_songs=()):
         self.rng = random.Random(seed)
         self.total = lines
         self.win = win
+        # The Windows paths of the slow folder's songs; none where it could not be mounted.
+        self.slow_songs = sorted(slow_songs)
         # The resources are sampled at the start, after the warm-up, every so many lines
         # after it and at the end; the growth is judged from the warm-up on.
         self.warm = max(100, lines // 10)
@@ -246,10 +267,11 @@ class Session:
             if rng.random() < 0.04:
                 ends = yield from self.player_event()
                 if ends is not None:
-                    kind, lines, calm = ends
+                    kind, lines, style = ends
                     for _ in range(lines):
                         number += 1
-                        yield Line(number, self.chat_line(calm=calm, one_tag=True))
+                        yield Line(number, self.file_line() if style == "file" else
+                                   self.chat_line(calm=style == "calm", one_tag=True))
                     del self.running[kind]
                     yield Stop(kind)
                     continue
@@ -267,17 +289,23 @@ class Session:
 
     def player_event(self):
         """Between lines: a player comes, goes or hangs. Returns None, or (the kind, lines,
-        calm) of a player that goes after that many lines: a hung one after a line or two
-        (calm lines), a slow one after a few (lines of one song tag at most, each tag its
-        own call that the slow answers may spend)."""
+        style) of a player that goes after that many lines of the style: a hung one after a
+        line or two ("calm" lines), one that answers slowly after a few ("one tag": lines of
+        one song tag at most, each tag its own call that the slow answers may spend), one
+        on the slow folder after a few ("file": lines that look at the song's file)."""
         roll = self.rng.random()
         free = [k for k in PLAYER_KINDS if k not in self.running]
         if roll < 0.5 and free:
             setup = self.player_setup(self.rng.choice(free))
+            if setup.slow_folder and "winamp3" in self.running:
+                del self.running["winamp3"]
+                yield Stop("winamp3")
             self.running[setup.kind] = setup
             yield Start(setup)
             if setup.answer_ms:
-                return setup.kind, self.rng.randint(2, 4), False
+                return setup.kind, self.rng.randint(2, 4), "one tag"
+            if setup.slow_folder:
+                return setup.kind, self.rng.randint(3, 6), "file"
         elif roll < 0.94 and self.running:
             kind = self.rng.choice(sorted(self.running))
             del self.running[kind]
@@ -285,7 +313,7 @@ class Session:
         elif self.active() is not None:
             kind = self.active().kind
             yield Hang(kind)
-            return kind, self.rng.randint(1, 2), True
+            return kind, self.rng.randint(1, 2), "calm"
         return None
 
     def song_data(self, forbid="|"):
@@ -335,7 +363,6 @@ class Session:
         profile = self.rng.choice(WINAMP2_PROFILES) if kind == "winamp2" else None
         entries = self.left_entries() if self.last_entries and self.rng.random() < 0.25 \
             else self.make_entries()
-        self.last_entries = entries
         setup = PlayerSetup(kind, profile, entries, 0,
                             self.rng.choice(["playing", "playing", "paused", "stopped"]),
                             self.rng.choice([0, 83000, 999, -1, 245000, 2147483647,
@@ -349,6 +376,18 @@ class Session:
             setup.playback = "stopped"  # a player with nothing to play starts stopped
         if self.rng.random() < SLOW_SHARE:
             setup.answer_ms = self.rng.choice(SLOW_ANSWER_MS)
+        elif kind == "winamp2" and self.slow_songs and self.rng.random() < SLOW_FOLDER_SHARE:
+            # Kept apart from slow answers: those run a call's second out before any file.
+            setup.slow_folder = True
+            # Half of them make the plug-in read the playlist: a later song tag of the line
+            # then finds its first piece (the install directory's paths.ini) refused.
+            setup.titles_differ = self.rng.random() < 0.5
+            setup.entries = [(self.rng.choice(self.slow_songs), artist, title, seconds)
+                             if self.rng.random() < SLOW_FOLDER_ENTRY else
+                             (path, artist, title, seconds)
+                             for path, artist, title, seconds in setup.entries]
+        if not setup.slow_folder:
+            self.last_entries = setup.entries
         if profile == "winamp5":
             # Its paths.ini in the install directory names the playlist folder: rooted, or
             # taken from the install directory. The file stays when the player goes.
@@ -436,6 +475,37 @@ class Session:
     def setting_line(self):
         word = self.rng.choice(["/xstsetsong", "/xstsetnick"])
         return word + " " + (self.argument(600) or "x")
+
+    def file_template(self, forbid=""):
+        """A short hostile template with a tag that shows the song's file."""
+        return (hostile(self.rng, 40, forbid) + " " +
+                self.rng.choice(["%fsize", "%filename", "%basename", "%FSIZE"]) + " " +
+                hostile(self.rng, 40, forbid))
+
+    def file_line(self):
+        """A line that looks at the song's file, mostly: "/xstsendsong"; "/xstsong" or
+        "/xstnick" with a template that shows the file; a message of two to four song tags
+        that show it, so that the later ones come while the first one's open may still run;
+        else any line."""
+        roll = self.rng.random()
+        if roll >= FILE_LINE_SHARE:
+            return self.chat_line()
+        if roll < 0.15:
+            return self.rng.choice(["/xstsendsong", "/XSTSENDSONG"])
+        if roll < 0.35:
+            return self.rng.choice(["/xstsong", "/xstnick"]) + " " + self.file_template()
+        parts = []
+        for _ in range(self.rng.randint(2, 4)):
+            if self.rng.random() < 0.5:
+                parts.append(hostile(self.rng, 60, "(!"))
+            tag = self.rng.choice(["(!XSONG", "(!xsong"])
+            text = self.file_template(")(!") if self.rng.random() < 0.8 else \
+                self.argument(200, ")(!")
+            parts.append(tag + text + ")")
+        line = "".join(parts)
+        if line.startswith(("/", "#!")):
+            line = "m" + line
+        return line
 
     def chat_line(self, calm=False, one_tag=False):
         """One line; calm lines ask a hung player at most once; a one_tag line has at most

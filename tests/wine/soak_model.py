@@ -6,7 +6,9 @@ cuts, the song tag, the playlist entry, what the player's own answers give, the 
 start reads and what a save writes over a settings file that other windows share, and which
 files beside it a save removes; the cases of tests/data/model_cases.txt hold these and the C++
 model to the same answers (check_model_cases.py). Plugin is the plug-in of one host through a
-session: what it holds between lines, and for each line the boxes and result it gives."""
+session: what it holds between lines, and for each line the boxes and result it gives,
+with the file work of the line: a look at a song on the slow folder runs late, and every
+piece of file work handed over after it in the same line is refused."""
 
 import re
 
@@ -443,15 +445,25 @@ class Expected:
 class Plugin:
     """The plug-in as one host holds it through a session: its templates, the templates it
     set, the display names, and the settings file and playlists as they stand, over a world
-    of songs ({Windows path: size}, the regular files there are) and winamp_dir (the install
+    of songs ({Windows path: size}, the regular files there are that open at once), slow
+    (the songs on the slow folder, the same way: regular files too, whose opens outlast the
+    plug-in's wait, so that their sizes are never shown) and winamp_dir (the install
     directory the registry names).
 
     A player is one as the runner keeps it: .hung, and .setup, the PlayerSetup of
     soak_generator (kind, profile, entries, index, caption(), answers(), playlist(),
     carry()); None when no player runs."""
 
-    def __init__(self, songs, winamp_dir, name):
+    def __init__(self, songs, winamp_dir, name, slow=None):
         self.songs, self.winamp_dir = songs, winamp_dir
+        # The songs on the slow folder: every look at one runs late. While
+        # such a look is still in flight (late), every piece of file work handed over is
+        # refused; the run lets it end before the next line. The looks that ran late (at
+        # most one a line) and the pieces refused meanwhile, by what they were.
+        self.slow = dict(slow or {})
+        self.late = False
+        self.slow_opens = 0
+        self.refused = {}
         # The playlist files as the players wrote them, by folder (lower case), and the
         # folder that a Winamp 5.x's paths.ini in the install directory names (None: none).
         self.playlists = {}
@@ -516,10 +528,13 @@ class Plugin:
              "filename": "", "basename": "", "fsize": ""}
         if setup.kind == "winamp2" and shows_song_file(template):
             entry = self.song_file(player, answers)
+            size = 0
             if entry is not None:
+                # The names come from the player or the playlist; only the size needs the file.
                 f["filename"] = entry
                 f["basename"] = entry[entry.rfind("\\") + 1:]
-            f["fsize"] = size_text(self.songs.get(entry, 0) if entry is not None else 0)
+                size = self.look(entry) or 0
+            f["fsize"] = size_text(size)
         status = [answer if answers.had() else 0 for answer in setup.answers()]
         position, length, khz, kbps = status
         f.update(elapsed=minutes(cdiv(position, 1000)), length=minutes(length),
@@ -538,7 +553,8 @@ class Plugin:
         foobar2000 0xF00B and its playing item (211, 212); Winamp 2.x 0xF00B, 125, 211 and
         212. A file is asked only at an index (an empty playlist has none), a title only
         after a file that is a string of one unit or more within ANSWER_BOUND; the title
-        must be such a string too, and the caption's."""
+        must be such a string too, and the caption's (a player whose titles_differ names
+        another)."""
         setup = player.setup
         if setup.kind != "winamp2":
             return None
@@ -555,7 +571,8 @@ class Plugin:
                 if not setup.entries:
                     return None  # foobar2000 with nothing to play: no address
                 path, artist, title, _ = setup.entries[setup.index]
-                said = artist + " - " + title
+                said = artist + " - " + title + (" (another song)" if setup.titles_differ
+                                                 else "")
                 if not self.answer_string(setup.profile, path):
                     return None
         if not self.answer_string(setup.profile, said):
@@ -579,11 +596,15 @@ class Plugin:
         the playlist in the folder the install directory's paths.ini names, else in the
         install directory, when the information line before it agrees."""
         setup = player.setup
+        # The install directory's paths.ini is read before query 120: refused, no folder is
+        # known, and neither is the player asked.
+        if not self.file_piece("paths.ini"):
+            return None
         had, taken = answers.ask()
         if taken and setup.kind == "winamp2":
             folder = self.playlist_folder if setup.profile == "winamp5" else self.winamp_dir
             self.playlists[folder.lower()] = setup.playlist()
-        if not had:
+        if not had or not self.file_piece("playlist"):
             return None
         read = self.playlists.get((self.playlist_folder or self.winamp_dir).lower())
         shown = caption_song_title(caption_title(setup.kind, setup.caption()))
@@ -593,12 +614,39 @@ class Plugin:
             self.entry_titles[what] = self.entry_titles.get(what, 0) + 1
         return entry
 
+    # -- file work: the pieces a command hands the plug-in's file thread, which waits for
+    # them at most 0.25 s a command
+
+    def file_piece(self, what):
+        """Whether a piece of file work (what: what it reads) runs: not while a look that
+        ran late is still in flight, which refuses it at once (the caller goes on as when
+        its file cannot be opened)."""
+        if self.late:
+            self.refused[what] = self.refused.get(what, 0) + 1
+            return False
+        return True
+
+    def look(self, path):
+        """A look at the song's file at path (its type and size), a piece of file work: the
+        size of one of the regular files (songs), 0 for any other path; None when the look
+        is refused, or runs late because the song is on the slow folder (it is then in
+        flight for the rest of the line)."""
+        if not self.file_piece("look at the song"):
+            return None
+        if path in self.slow:
+            self.late = True
+            self.slow_opens += 1
+            return None
+        return self.songs.get(path, 0)
+
     # -- one line
 
     def expect(self, line, player, held):
         """What the plug-in gives for line (as the host hands it over: without a CR before
         its line feed) with player the one it finds (None: none) and the settings file held
-        by another process (held) or not, as an Expected."""
+        by another process (held) or not, as an Expected. The line begins with no file work
+        in flight: the run lets a look that ran late end first."""
+        self.late = False
         if line.startswith("/"):
             return self.command(line, player, held)
         # A message: each song tag replaced by what ParseTag gives.
@@ -679,8 +727,9 @@ class Plugin:
             self.note_call(answers)
             if entry is None:
                 return Expected([], "none: unchanged")
-            # Only a regular file is offered: devices and folders get the box.
-            offered = entry in self.songs
+            # Only a regular file that opened in time is offered: devices, folders, a song
+            # on the slow folder get the box. The file is looked at whatever its length.
+            offered = self.look(entry) is not None and entry in self.songs
             if len("/dropfile ") + len(entry) + 1 > HOST_WIDTH or not offered:
                 return Expected([SEND_FAIL_BOX], "none: unchanged")
             return Expected([], "dropfile: " + readable(entry))

@@ -21,11 +21,13 @@ import time
 import harness
 from harness import TEMPORARY_NAME, Drive, FakePlayer, HeldFile, InteractiveHost, readable, \
     temporary_name
-from soak_generator import (HUGE_SONGS, PLAYER_KINDS, SONGS, Hang, Hold, Line, OtherWindowSaves,
-                            Plant, ProgramRemoves, Release, Sample, SameIdEnds, SameIdWrites,
-                            Session, Start, Stop)
+from soak_generator import (HUGE_SONGS, PLAYER_KINDS, SLOW_SONGS, SONGS, Hang, Hold, Line,
+                            OtherWindowSaves, Plant, ProgramRemoves, Release, Sample, SameIdEnds,
+                            SameIdWrites, Session, Start, Stop)
 from soak_model import (HOST_WIDTH, LEFTOVER_AGE, PENDING_ATTEMPTS, Plugin, leftover_removed,
                         name_free, starts_with_command)
+import soak_slow_folder
+from soak_slow_folder import SlowSongs
 
 # The longest a resource sample waits for the plug-in's threads that end by themselves.
 SETTLE_S = 3.0
@@ -65,7 +67,18 @@ class Soak:
         self.folder, self.dll = self.D.plugin_folder("Plugins")
         self.settings = os.path.join(self.folder, "SongTicker.dat")
         self.winamp_dir = self.D.win("Winamp")
-        self.session = Session(seed, lines, self.D.win)
+        # The slow folder, where it can be mounted; else the session has no player on it.
+        self.slow = SlowSongs(SLOW_SONGS)
+        slow_songs = {}
+        if self.slow.mount():
+            slow_songs = self.slow.songs()
+        else:
+            print("soak: no slow opens in this run: %s" % self.slow.unavailable, flush=True)
+            self.slow.stop()
+            self.slow = None
+        self.slow_looks = 0  # the slow folder's look-ups begun, as last read
+        self.slow_players = 0
+        self.session = Session(seed, lines, self.D.win, sorted(slow_songs))
         songs = {}
         for name, size in SONGS:
             self.D.make_song(("Music", name), size)
@@ -74,7 +87,7 @@ class Soak:
             with open(self.D.unix("Music", name), "wb") as f:
                 f.truncate(size)
             songs[self.D.win("Music", name)] = size
-        self.model = Plugin(songs, self.winamp_dir, "Me")
+        self.model = Plugin(songs, self.winamp_dir, "Me", slow_songs)
         self.players = {}
         self.marks = 0
         self.started = 0
@@ -131,6 +144,8 @@ class Soak:
         self.kinds_started[setup.name()] = self.kinds_started.get(setup.name(), 0) + 1
         if setup.answer_ms:
             self.slow_started += 1
+        if setup.slow_folder:
+            self.slow_players += 1
         name = "%s-%d" % (setup.name(), self.started)
         args = ["--hang-file", self.D.win("flags", name)]
         if setup.entries:
@@ -142,7 +157,8 @@ class Soak:
         process = FakePlayer(setup.kind, self.D.unix("logs", name + ".log"),
                              self.D.win("logs", name + ".log"), args + setup.arguments())
         self.players[setup.kind] = Running(setup, process, self.D.unix("flags", name))
-        self.note("start %s %s" % (name, setup.arguments()))
+        self.note("start %s %s%s" % (name, setup.arguments(),
+                                     " (songs on the slow folder)" if setup.slow_folder else ""))
         self.sync_windows()
 
     def stop_player(self, kind):
@@ -179,6 +195,7 @@ class Soak:
     def run_line(self, number, line):
         sent = line[:-1] if line.endswith("\r") else line  # the host drops a CR before the LF
         ran_out = self.model.waits_run_out
+        slow_opens = self.model.slow_opens
         want = self.model.expect(sent, self.active(), self.holder is not None)
         if want.saves:
             self.save()
@@ -189,6 +206,9 @@ class Soak:
             time.sleep(self.active().setup.answer_ms / 1000.0)
         self.note("line %d %s\n  want %r %s\n  got  %s" % (number, readable(sent), want.boxes,
                                                          want.result, got))
+        case = "line %d %r" % (number, readable(sent[:60]))
+        if self.slow is not None:
+            self.check_slow_opens(case, self.model.slow_opens - slow_opens)
         kind = want.result.split(":", 1)[0]
         self.tally[kind] = self.tally.get(kind, 0) + 1
         if want.chat is not None and want.chat[1]:
@@ -196,7 +216,6 @@ class Soak:
                 "chat text begun by song data", 0) + 1
         for box in want.boxes:
             self.tally["box"] = self.tally.get("box", 0) + 1
-        case = "line %d %r" % (number, readable(sent[:60]))
         errors = [g for g in got if not g.startswith(("box: ", "send: ", "nick: ", "dropfile: ",
                                                       "none: ", "unhandled: "))]
         got_boxes = [g[5:] for g in got if g.startswith("box: ")]
@@ -221,6 +240,23 @@ class Soak:
             self.check_settings(case)
         if want.posted:
             self.sync_windows()  # the player has taken the keys or command posted to it
+
+    def check_slow_opens(self, case, opened):
+        """The slow folder's songs the plug-in began to open in the line, as the model has it
+        (opened: 0 or 1; one open waits once), and, when it began one: the open still ran
+        when the line ended (so every piece after it in the line was refused as the model
+        has it), and it ends before the next line (the folder idle, and its answer gone from
+        the kernel's cache, so that the next open is slow again)."""
+        waiting, _, looks = self.slow.status()
+        self.check(case + ": the slow folder's songs opened", opened, looks - self.slow_looks)
+        self.slow_looks = looks
+        if opened:
+            self.note("  a slow open ran late")
+            self.check(case + ": the slow open still ran at the line's end", True, waiting > 0)
+            if not self.slow.settle():
+                self.fail(case + ": the slow open ends", "the folder was not idle within %.0f s"
+                          % soak_slow_folder.SETTLE_TIMEOUT_S)
+            self.slow_looks = self.slow.looks()
 
     def check_settings(self, case):
         want = None if self.model.file is None else self.model.file.encode("latin-1")
@@ -390,6 +426,13 @@ class Soak:
             raise ValueError("a step the run does not know: %r" % (step,))
 
     def run(self):
+        try:
+            return self.session_run()
+        finally:
+            if self.slow is not None:
+                self.slow.stop()  # unmounted however the session ended
+
+    def session_run(self):
         # A start reads templates from the file, as hostile as the rest; now and then there
         # is none (a first start: the defaults serve for the session), or a second process
         # holds it while the host starts (then lets go): the start reads nothing, the host
@@ -447,6 +490,13 @@ class Soak:
               "information line agrees with the caption %d, differs %d" % (
                   self.model.waits_run_out, self.model.entry_titles.get("agrees", 0),
                   self.model.entry_titles.get("differs", 0)))
+        if self.slow is None:
+            print("soak: slow opens: none (no slow folder)")
+        else:
+            print("soak: slow opens: %d players on the slow folder, %d lines whose file work "
+                  "ran out; pieces refused while one ran: %s" % (
+                      self.slow_players, self.model.slow_opens, ", ".join(
+                          "%s %d" % kv for kv in sorted(self.model.refused.items())) or "none"))
         print("soak: players: " + ", ".join("%s %d" % kv for kv in sorted(
             self.kinds_started.items())))
         print("soak: results: " + ", ".join("%s %d" % kv for kv in sorted(self.tally.items())))
