@@ -28,12 +28,14 @@ import harness
 SLOW_OPEN_S = 0.7
 # How long the kernel keeps what the folder answered: the look-ups of one open follow its
 # first within a millisecond or two, so only a stall of the host this long makes one open
-# wait twice.
-CACHE_S = 0.3
+# wait twice (and the run count two slow looks where the model has one). Two seconds is
+# far past any stall of a loaded machine, and costs each line with a slow open that much
+# more in settle().
+CACHE_S = 2.0
 # Idle this long, the folder has no open in progress (what the plug-in's file thread does
 # after its slow look-up, the open by Wine's server, the file's type and size and the close,
 # takes milliseconds) and keeps no answer in the kernel's cache.
-QUIET_S = 0.45
+QUIET_S = CACHE_S + 0.2
 # The longest settle() waits: an open of a few look-ups, and room for a busy machine.
 SETTLE_TIMEOUT_S = 10.0
 READY_TIMEOUT_S = 15
