@@ -80,11 +80,11 @@ void FollowClock(Call& call);
 // for any other), a terminated result within the buffer, the boxes' form, at most one
 // synchronous message to a player that does not answer, and the word's own promise; for a
 // word that talks to the player, also its time on the simulated clock, its pieces of file
-// work and the late piece it leaves (command_timeline.h). A
-// broken promise stops the run with call.what. A template command updates the record of the
-// templates and settings in call (and its save the files beside them); song text for a
-// player found ("/xstsong", "/xstnick") the templates held, which the settings file left
-// unread gives when it can be read now, and the plug-in's must then be the same.
+// work and the late piece it leaves (command_timeline.h). A broken promise stops the run with
+// call.what. A template command updates the record of the templates and settings in call (and
+// its save the files beside them); song text for a player found ("/xstsong", "/xstnick") the
+// templates held, which the settings file left unread gives when it can be read now, and the
+// plug-in's must then be the same.
 void RunCommand(const std::string& word, Call& call);
 
 // Calls Uninitialize as the host does at its end and checks the save it makes, as a template
