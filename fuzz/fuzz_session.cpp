@@ -2,14 +2,14 @@
 // player changing between them (it appears, closes, turns into another kind, stops
 // answering, answers slowly, shows a new caption, answers other status values and playlist
 // indexes, writes another playlist) and the display name and the registered install directory
-// changing too; with the settings file shared (another messenger window saves over it, another
-// program holds it open for a while, temporary files that killed hosts left lie beside it)
-// and the host stopping and a new one starting. After every step the result is checked
-// against the reference model, so a state one command leaves behind (a stored template,
-// what this process set, a settings file left unread, the saved name, a player remembered
-// as silent, the settings file) must be right for every command after it. The first start
-// finds no settings file (the defaults serve); a later one may find it held (the first song
-// text reads it again). The session ends with the host's stop.
+// changing too, and the song files and the playlist opening slowly; with the settings file shared
+// (another messenger window saves over it, another program holds it open for a while, temporary
+// files that killed hosts left lie beside it) and the host stopping and a new one starting. After
+// every step the result is checked against the reference model, so a state one command leaves
+// behind (a stored template, what this process set, a settings file left unread, the saved name, a
+// player remembered as silent, the settings file, a piece of file work still running) must be right
+// for every command after it. The first start finds no settings file (the defaults serve); a later
+// one may find it held (the first song text reads it again). The session ends with the host's stop.
 //
 // Input: steps separated by NUL bytes, at most kMaxSteps. A step's first byte chooses what
 // happens (modulo 16), the rest is its text:
@@ -40,9 +40,18 @@
 //     (or, while it is held, leaving it for the first song text to read again)
 //  14 "@/huge.iso" becomes a sparse file of 2 GiB - 1, 2 GiB, 3 GiB, 4 GiB or 4 GiB + 1
 //     bytes, by the text's first byte (modulo 5)
-//  15 the text is a decimal number: from now on the player (and every player after it)
-//     answers each message it is sent that many milliseconds of the simulated clock late
-//     (0: at once), so a call has only the answers that come within its second
+//  15 the text is up to four decimal numbers separated by spaces, milliseconds of the
+//     simulated clock (a missing or negative one is 0, none counts for more than a minute):
+//     from now on the player (and every player after it) answers each message it is sent
+//     that many late (0: at once), so a call has only the answers that come within its
+//     second; every open of "@/song.mp3" and "@/huge.iso" (and of any name that begins with
+//     one) takes the second; every open in the install directory (the playlist, the look for
+//     paths.ini) the third; then the host waits the fourth before the next step. A command's
+//     pieces of file work wait 250 ms in all, a piece that ends later (or just as they run
+//     out) runs on until its open ends, every piece handed over before then is refused at
+//     once (the next tag's, the next command's), and the piece ends once the host's thread
+//     waits past its open's end (for the player's answers, a save's retry, this step's wait);
+//     each command's result and its time on the clock are checked against that timeline
 #include <unistd.h>
 
 #include <cstdio>
@@ -53,6 +62,7 @@
 #include "fuzz/support/command_checks.h"
 #include "fuzz/support/fuzz_support.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_open_delays.h"
 #include "player/player_facts.h"
 #include "plugin/host_interface.h"
 #include "plugin/plugin_state.h"
@@ -179,6 +189,59 @@ void Restart(fuzz::Call& call, fixture::FakeMessenger& messenger) {
   fuzz::RunStop(call);
   fixture::RestartPlugin(&messenger);
   ExpectStart(call);
+}
+
+// The longest time any one of step 15's numbers stands for: a minute of the simulated clock
+// (far past every bound of a call, and within the ten simulated minutes that the stand-in
+// lets a thread run at the end of a case).
+const DWORD kLongestWaitMs = 60 * 1000;
+
+// Step 15's numbers, in milliseconds: a missing one is 0, one below 0 is 0, one above
+// kLongestWaitMs is kLongestWaitMs.
+DWORD Milliseconds(std::istringstream& numbers) {
+  std::string number;
+  if (!(numbers >> number)) return 0;
+  int32_t value = fuzz::ParseNumber(number);
+  if (value < 0) return 0;
+  return static_cast<DWORD>(value) < kLongestWaitMs ? static_cast<DWORD>(value) : kLongestWaitMs;
+}
+
+// Where step 15's slow opens apply: the two songs of the scratch folder (each by its whole
+// name; a playlist entry that begins with one is as slow), and the install directory, which
+// holds the playlist and where paths.ini is looked for. The plug-in's own folder (its
+// settings) stays quick: the plug-in reads it on the host's thread, as the Parts have it.
+std::vector<std::string> SongPrefixes() {
+  return {fixture::Scratch("song.mp3"), fixture::Scratch("huge.iso")};
+}
+std::string PlaylistFolderPrefix() { return fixture::InstallDirectory() + "\\"; }
+
+void SetOpenDelay(fuzz::Call& call, const std::string& prefix, DWORD milliseconds) {
+  sim::SetOpenDelay(prefix, milliseconds);
+  std::vector<fuzz::OpenDelay>& delays = call.openDelays;
+  for (auto it = delays.begin(); it != delays.end(); ++it)
+    if (it->prefix == prefix) {
+      delays.erase(it);
+      break;
+    }
+  if (milliseconds > 0) delays.push_back({prefix, milliseconds});
+}
+
+// Step 15: the player's answer delay, the songs' and the playlist folder's open delays, and
+// then a wait of the host between chat lines, during which a piece of file work that ended
+// late may end.
+void SlowDown(const std::string& text, fuzz::Call& call) {
+  std::istringstream numbers(text);
+  call.answerDelayMs = Milliseconds(numbers);
+  if (call.player != nullptr) sim::SetAnswerDelay(call.player, call.answerDelayMs);
+  DWORD songs = Milliseconds(numbers);
+  for (const std::string& prefix : SongPrefixes()) SetOpenDelay(call, prefix, songs);
+  SetOpenDelay(call, PlaylistFolderPrefix(), Milliseconds(numbers));
+  DWORD pause = Milliseconds(numbers);
+  if (pause == 0) return;
+  call.clockBefore = GetTickCount();
+  sim::AdvanceClock(pause);
+  call.clockAfter = GetTickCount();
+  fuzz::FollowClock(call);
 }
 
 void MakeHugeFile(const std::string& text) {
@@ -308,8 +371,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MakeHugeFile(text);
         break;
       case 15:
-        call.answerDelayMs = static_cast<DWORD>(fuzz::ParseNumber(text));
-        if (call.player != nullptr) sim::SetAnswerDelay(call.player, call.answerDelayMs);
+        SlowDown(text, call);
         break;
     }
   }

@@ -34,96 +34,127 @@ std::string CaptionTitleOf(const Call& c) {
   return model::ExpectedCaptionSongTitle(c.kind, c.caption);
 }
 
-// ---- What the player is sent ------------------------------------------------------------
+// ---- What the player is sent, and when -------------------------------------------------
 
-// A synchronous message as {wParam, lParam}, every one WM_USER.
-struct Query {
-  WPARAM wParam;
-  LPARAM lParam;
+// The bounds the plug-in puts on its messages: about a second for a status query or a
+// transport command, about ten for query 120 (the player writes its playlist first). Each
+// waits at most what is left of the call's second, so only their order matters here.
+const DWORD kStatusBoundMs = 1000;
+const DWORD kPlaylistQueryBoundMs = 10000;
+
+// The four status queries, {wParam, lParam} of WM_USER, in the order they are sent.
+const WPARAM kStatusWParams[] = {0, 1, 0, 1};
+const LPARAM kStatusLParams[] = {kQueryPosition, kQueryPosition, kQueryRates, kQueryRates};
+
+Timeline CallTimeline(const Call& c) { return StartTimeline(c.clockBefore, c.late); }
+
+bool AskPlayerOf(const Call& c, Timeline& t, WPARAM wParam, LPARAM lParam, DWORD boundMs) {
+  return Ask(t, wParam, lParam, boundMs, c.answerDelayMs, c.hung);
+}
+
+// A piece of file work that opens name once (with the slow opens the case set up).
+bool PieceOpening(const Call& c, Timeline& t, const std::string& name) {
+  return Piece(t, OpenDelayOf(c.openDelays, name));
+}
+
+// The call took exactly as long on the simulated clock as the model says, and leaves the
+// late piece, if any, as the model has it.
+void EndTimeline(Call& c, const Timeline& t, const char* what) {
+  Require(c.clockAfter == t.now,
+          "%s: the call took %u ms of the simulated clock, expected %u (a late piece still "
+          "ran as it began: %s, its open ending %d ms after the call's start): %s",
+          what, static_cast<unsigned>(c.clockAfter - c.clockBefore),
+          static_cast<unsigned>(t.now - c.clockBefore), c.late.running ? "yes" : "no",
+          static_cast<int>(static_cast<int32_t>(c.late.end - c.clockBefore)), c.what.c_str());
+  c.late = t.late;
+}
+
+// paths.ini in the registered install directory (the plug-in looks for it before it takes
+// the playlist from that directory; the cases never make one).
+std::string PathsIniPath() { return fixture::InstallDirectory() + "\\paths.ini"; }
+
+// Whether the plug-in has the entry as a wide path (the code page's conversion with invalid
+// bytes refused): only then is it looked at for sending.
+bool Widens(const std::string& entry) {
+  std::u16string wide(entry.size() + 1, u'\0');
+  return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, entry.c_str(), -1, &wide[0],
+                             static_cast<int>(wide.size())) > 0;
+}
+
+// The Winamp 2.x playlist search, for whichever player was found, on the timeline: with the
+// install directory registered, the look for paths.ini (a piece), query 120, and with an
+// index of 0 or more the playlist read (a piece). True with the entry when each came in time
+// and the playlist has one at the index that agrees with the caption (none when query 120
+// is not answered within the call's second). The stand-ins run in no process the plug-in may
+// read, so the Winamp window is asked none of its own queries first.
+bool PlaylistEntryOf(const Call& c, Timeline& t, std::string& entry) {
+  if (!c.registered) return false;
+  if (!PieceOpening(c, t, PathsIniPath())) return false;
+  if (!AskPlayerOf(c, t, 0, kQueryPlaylistIndex, kPlaylistQueryBoundMs)) return false;
+  if (c.answers.playlistIndex < 0) return false;  // an empty playlist: nothing to read
+  if (!PieceOpening(c, t, c.playlistPath)) return false;
+  return model::ExpectedEntry(c.playlist, c.answers.playlistIndex, CaptionTitleOf(c), entry);
+}
+
+// What a song text for a player found gets, on the timeline: for Winamp 2.x, when the
+// template shows the song's file, the playlist entry and the look at its file (a piece that
+// opens it: the entry's bytes, or its UTF-8 form when it widens; the same for the ASCII
+// prefixes the cases slow down); then the four status queries.
+struct SongRun {
+  bool statusHad[4] = {false, false, false, false};
+  bool entryFound = false;
+  std::string entry;
+  int64_t bytes = 0;  // the size of a regular file looked at in time, else 0
+  Timeline timeline;
 };
 
-// What a player that answers is sent for the song's file. The stand-ins run in no process
-// the plug-in may read, so the Winamp window is asked none of its own queries: only query
-// 120, when the install directory is there to find the playlist, to every kind for
-// "/xstsendsong" and to the Winamp window alone for the file tags.
-std::vector<Query> FileQueries(const Call& c, bool sending) {
-  std::vector<Query> queries;
-  if (c.registered && (sending || c.kind == PlayerKindWinamp2))
-    queries.push_back({0, kQueryPlaylistIndex});
-  return queries;
+SongRun RunSongText(const Call& c, const std::string& songTemplate) {
+  SongRun run;
+  run.timeline = CallTimeline(c);
+  Timeline& t = run.timeline;
+  if (c.kind == PlayerKindWinamp2 && model::ExpectedShowsSongFile(songTemplate)) {
+    run.entryFound = PlaylistEntryOf(c, t, run.entry);
+    if (run.entryFound && PieceOpening(c, t, run.entry))
+      model::ExpectedRegularFile(run.entry, run.bytes);
+  }
+  for (size_t i = 0; i < 4; ++i)
+    run.statusHad[i] = AskPlayerOf(c, t, kStatusWParams[i], kStatusLParams[i], kStatusBoundMs);
+  return run;
 }
 
-// A song text's queries: the song's file only when the template shows it, then the four
-// status queries.
-std::vector<Query> SongQueries(const Call& c, const std::string& songTemplate) {
-  std::vector<Query> queries;
-  if (model::ExpectedShowsSongFile(songTemplate)) queries = FileQueries(c, false);
-  const Query status[] = {
-      {0, kQueryPosition}, {1, kQueryPosition}, {0, kQueryRates}, {1, kQueryRates}};
-  queries.insert(queries.end(), std::begin(status), std::end(status));
-  return queries;
-}
-
-// What the synchronous messages of one call wait in all, by the simulated clock.
-const uint64_t kCallSecondMs = 1000;
-
-// How many of a call's count queries the player answers within the call's second: each
-// waits what is left of it (every query's own bound is a second or more), and an answer
-// that comes as the wait ends is had. All from a player that answers at once, none from a
-// hung one.
-size_t AnswersHad(const Call& c, size_t count) {
-  if (c.hung) return 0;
-  if (c.answerDelayMs == 0) return count;
-  return static_cast<size_t>(std::min<uint64_t>(count, kCallSecondMs / c.answerDelayMs));
-}
-
-// How many are sent: those had, and then one more while some of the second is left (its
-// wait runs out, or a hung player's does); after that nothing.
-size_t QueriesSent(const Call& c, size_t count) {
-  size_t had = AnswersHad(c, count);
-  uint64_t spent = c.hung ? 0 : uint64_t(had) * c.answerDelayMs;
-  return had < count && spent < kCallSecondMs ? had + 1 : had;
-}
-
-// The player's record since it was last cleared is exactly the queries of the call sent
-// before its second was spent, in order (a player that does not answer is checked by the
-// count of messages alone).
-void RequireQueries(const Call& c, const std::vector<Query>& all, const char* what) {
+// The player's record since it was last cleared is exactly the queries the timeline sent,
+// in order, every one WM_USER (a player that does not answer is checked by the count of
+// messages alone).
+void RequireQueries(const Call& c, const Timeline& t, const char* what) {
   if (c.player == nullptr || c.hung) return;
-  std::vector<Query> queries(all.begin(), all.begin() + QueriesSent(c, all.size()));
   std::string got, wanted;
   for (const sim::Message& m : sim::Messages(c.player))
     got += " " + std::to_string(m.message) + ":" + std::to_string(m.wParam) + "," +
            std::to_string(m.lParam);
-  for (const Query& q : queries)
-    wanted += " " + std::to_string(WM_USER) + ":" + std::to_string(q.wParam) + "," +
-              std::to_string(q.lParam);
+  for (size_t i = 0; i < t.sentWParams.size(); ++i)
+    wanted += " " + std::to_string(WM_USER) + ":" + std::to_string(t.sentWParams[i]) + "," +
+              std::to_string(t.sentLParams[i]);
   Require(got == wanted, "%s: the player was sent%s, expected%s: %s", what, got.c_str(),
           wanted.c_str(), c.what.c_str());
 }
 
-// The song fields a song text for songTemplate must have seen, from what the case set up,
-// not from the plug-in: the caption cut by the player's rule, the four status answers (0
-// for each not had within the call's second: all from a player that does not answer), and
-// for Winamp 2.x, when the template shows the song's file, the playlist entry at the index
-// it answers (none when that answer is not had, or when the information line before the
-// entry names another title than the caption) with the size of its file when that is a
-// regular file.
-SongInfo SongOf(const Call& c, const std::string& songTemplate) {
+// The song fields a song text must have seen, from what the case set up and the run, not
+// from the plug-in: the caption cut by the player's rule, the four status answers (0 for
+// each not had within the call's second: all from a player that does not answer), and for
+// Winamp 2.x the playlist entry found with the size of its file (0.00 when it is no regular
+// file or was not looked at in time).
+SongInfo SongOf(const Call& c, const SongRun& run) {
   SongInfo song;
   std::memset(&song, 0, sizeof song);
   std::string artist, title;
   model::ExpectedPieces(c.kind, model::ExpectedTitle(c.kind, c.caption), artist, title);
   std::memcpy(song.artist, artist.c_str(), artist.size() + 1);
   std::memcpy(song.title, title.c_str(), title.size() + 1);
-  std::vector<Query> queries = SongQueries(c, songTemplate);
-  size_t had = AnswersHad(c, queries.size());
-  size_t statusAt = queries.size() - 4;  // after query 120, when it is asked
   fixture::PlayerAnswers answers = c.answers;
   int32_t* status[] = {&answers.positionMs, &answers.lengthSeconds, &answers.sampleRateKhz,
                        &answers.bitrateKbps};
   for (size_t i = 0; i < 4; ++i)
-    if (statusAt + i >= had) *status[i] = 0;
+    if (!run.statusHad[i]) *status[i] = 0;
   auto put = [](char* field, size_t width, const std::string& text) {
     std::memcpy(field, text.c_str(), std::min(text.size() + 1, width));
     field[width - 1] = '\0';
@@ -133,17 +164,13 @@ SongInfo SongOf(const Call& c, const std::string& songTemplate) {
   put(song.sampleRate, sizeof song.sampleRate, model::SampleRateText(answers.sampleRateKhz));
   put(song.bitrate, sizeof song.bitrate, model::DecimalText(answers.bitrateKbps));
   if (c.kind != PlayerKindWinamp2) return song;
-  std::string entry;
-  int64_t bytes = 0;
-  if (statusAt == 1 && had > 0 &&
-      model::ExpectedEntry(c.playlist, c.answers.playlistIndex, CaptionTitleOf(c), entry)) {
-    put(song.fileName, sizeof song.fileName, entry);
-    size_t backslash = entry.rfind('\\');
+  if (run.entryFound) {
+    put(song.fileName, sizeof song.fileName, run.entry);
+    size_t backslash = run.entry.rfind('\\');
     put(song.baseName, sizeof song.baseName,
-        backslash == std::string::npos ? entry : entry.substr(backslash + 1));
-    model::ExpectedRegularFile(entry, bytes);
+        backslash == std::string::npos ? run.entry : run.entry.substr(backslash + 1));
   }
-  put(song.fileSize, sizeof song.fileSize, model::FileSizeText(bytes));
+  put(song.fileSize, sizeof song.fileSize, model::FileSizeText(run.bytes));
   return song;
 }
 
@@ -234,21 +261,43 @@ void CheckTransport(const Call& c) {
       "no player, but not the one box: %s", c.what.c_str());
 }
 
-void CheckConfig(const Call& c) {
+// Play, stop, pause, next and previous: the Winamp 2.x window is sent its WM_COMMAND and its
+// answer waited for within the call's second; every other player is only posted to.
+void CheckTransportAnswered(Call& c) {
+  CheckTransport(c);
+  if (c.player == nullptr || c.kind != PlayerKindWinamp2) return FollowClock(c);
+  Timeline t = CallTimeline(c);
+  AskPlayerOf(c, t, 0, 0, kStatusBoundMs);
+  EndTimeline(c, t, "a transport command");
+}
+
+// Open file and open url: the Winamp 2.x window gets its WM_COMMAND without a wait (it opens
+// a dialog first).
+void CheckTransportHanded(Call& c) {
+  CheckTransport(c);
+  FollowClock(c);
+}
+
+void CheckConfig(Call& c) {
   Require(!c.untouched && c.text.empty(), "/xlconfig: buffer not emptied: %s", c.what.c_str());
   Require(c.boxes == std::vector<std::string>{expected::kConfigNotice},
           "/xlconfig: %zu boxes, not the one notice: %s", c.boxes.size(), c.what.c_str());
 }
 
-void CheckSong(const Call& c) {
+void CheckSong(Call& c) {
   std::string expected = expected::kPlayerNotFoundNote;
   const std::string& songTemplate = c.argument.empty() ? c.advertInUse : c.argument;
-  if (c.player != nullptr)
-    expected =
-        model::ExpectedExpansion(songTemplate, SongOf(c, songTemplate), true, kHostResultWidth);
+  if (c.player == nullptr) {
+    Require(!c.untouched && c.text == expected, "/xstsong: expected %s, got %s: %s",
+            Show(expected).c_str(), Show(c.text).c_str(), c.what.c_str());
+    return FollowClock(c);
+  }
+  SongRun run = RunSongText(c, songTemplate);
+  expected = model::ExpectedExpansion(songTemplate, SongOf(c, run), true, kHostResultWidth);
   Require(!c.untouched && c.text == expected, "/xstsong: expected %s, got %s: %s",
           Show(expected).c_str(), Show(c.text).c_str(), c.what.c_str());
-  RequireQueries(c, SongQueries(c, songTemplate), "/xstsong");
+  RequireQueries(c, run.timeline, "/xstsong");
+  EndTimeline(c, run.timeline, "/xstsong");
 }
 
 // "/xstsetsong" (isSong) and "/xstsetnick": a non-empty argument is the new template, cut to
@@ -276,92 +325,98 @@ void CheckSetter(const Call& c, bool isSong) {
           help.size(), c.what.c_str());
 }
 
-void CheckSetSong(const Call& c) { CheckSetter(c, true); }
-void CheckSetNick(const Call& c) { CheckSetter(c, false); }
+void CheckSetSong(Call& c) { CheckSetter(c, true); }
+void CheckSetNick(Call& c) { CheckSetter(c, false); }
 
-void CheckNick(const Call& c) {
+void CheckNick(Call& c) {
   Require(c.displayName == PluginState.savedNickname, "/xstnick: saved name %s, expected %s",
           Show(PluginState.savedNickname).c_str(), Show(c.displayName).c_str());
   if (c.player == nullptr) {
     Require(c.untouched && c.boxes == std::vector<std::string>{expected::kNickNoPlayerBox},
             "/xstnick without a player: %s", c.what.c_str());
-    return;
+    return FollowClock(c);
   }
   const std::string& nickTemplate = c.argument.empty() ? c.nickInUse : c.argument;
-  std::string expected = "/nick " + NickText(model::ExpectedExpansion(
-                                        nickTemplate, SongOf(c, nickTemplate), false, 4096));
+  SongRun run = RunSongText(c, nickTemplate);
+  std::string expected =
+      "/nick " + NickText(model::ExpectedExpansion(nickTemplate, SongOf(c, run), false, 4096));
   Require(!c.untouched && c.text == expected, "/xstnick: expected %s, got %s: %s",
           Show(expected).c_str(), Show(c.text).c_str(), c.what.c_str());
-  RequireQueries(c, SongQueries(c, nickTemplate), "/xstnick");
+  RequireQueries(c, run.timeline, "/xstnick");
+  EndTimeline(c, run.timeline, "/xstnick");
 }
 
-void CheckOldNick(const Call& c) {
+void CheckOldNick(Call& c) {
   std::string expected = "/nick " + c.displayName;
   Require(!c.untouched && c.text == expected, "/xstoldnick: expected %s, got %s",
           Show(expected).c_str(), Show(c.text).c_str());
 }
 
-void CheckSendSong(const Call& c) {
+// The playlist search on the timeline, then, for an entry the plug-in has as a wide path,
+// the look at its file (a piece): offered when that came in time, names a regular file and
+// fits after "/dropfile " (every byte of the code page converts back as it was: the ANSI
+// path as the playlist holds it); else the box. No entry (no playlist, no index, none at
+// the index, or a piece refused or late): nothing at all.
+void CheckSendSong(Call& c) {
   if (c.player == nullptr) {
     Require(!c.untouched && c.text == expected::kPlayerNotFoundNote,
             "/xstsendsong without a player: %s", c.what.c_str());
-    return;
+    return FollowClock(c);
   }
-  RequireQueries(c, FileQueries(c, true), "/xstsendsong");
-  // A player that does not answer query 120 within the call's second gives no index, so no
-  // entry.
-  if (!c.registered || AnswersHad(c, 1) == 0) {
-    Require(c.untouched && c.boxes.empty(), "/xstsendsong without a playlist or an index: %s",
-            c.what.c_str());
-    return;
-  }
+  Timeline t = CallTimeline(c);
   std::string entry;
-  if (!model::ExpectedEntry(c.playlist, c.answers.playlistIndex, CaptionTitleOf(c), entry)) {
-    Require(c.untouched && c.boxes.empty(), "/xstsendsong without an entry: %s", c.what.c_str());
-    return;
-  }
-  // Every byte of the code page converts back as it was: the ANSI path is offered as the
-  // playlist holds it, when it names a regular file and fits after "/dropfile ".
+  bool found = PlaylistEntryOf(c, t, entry);
+  bool looked = found && Widens(entry) && PieceOpening(c, t, entry);
   int64_t bytes = 0;
-  if (model::ExpectedRegularFile(entry, bytes) &&
-      entry.size() + 11 <= static_cast<size_t>(kHostResultWidth)) {
+  bool sendable = looked && model::ExpectedRegularFile(entry, bytes) &&
+                  entry.size() + 11 <= static_cast<size_t>(kHostResultWidth);
+  RequireQueries(c, t, "/xstsendsong");
+  if (!found) {
+    Require(c.untouched && c.boxes.empty(),
+            "/xstsendsong without a playlist, an index or an entry in time: %s", c.what.c_str());
+  } else if (sendable) {
     Require(!c.untouched && c.text == "/dropfile " + entry,
             "/xstsendsong: expected /dropfile %s, got %s: %s", Show(entry).c_str(),
             Show(c.text).c_str(), c.what.c_str());
   } else {
     Require(c.untouched && c.boxes == std::vector<std::string>{expected::kCannotSendBox},
-            "/xstsendsong, entry %s not to be sent: %s", Show(entry).c_str(), c.what.c_str());
+            "/xstsendsong, entry %s not to be sent (looked at in time: %s): %s",
+            Show(entry).c_str(), looked ? "yes" : "no", c.what.c_str());
   }
+  EndTimeline(c, t, "/xstsendsong");
 }
 
-void CheckAdvert(const Call& c) {
+void CheckAdvert(Call& c) {
   Require(c.text == expected::AdvertLine(), "/xstad: got %s", Show(c.text).c_str());
 }
 
 // One row for each word the plug-in answers, written out here rather than read from
-// CommandTable, so that a word the table gains or loses shows as a broken promise.
+// CommandTable, so that a word the table gains or loses shows as a broken promise. A check
+// that follows the call's clock itself says so; for the others the call's waits are
+// followed from the clock alone (FollowClock).
 struct CheckRow {
   const char* word;
-  void (*check)(const Call& call);
+  void (*check)(Call& call);
+  bool followsClock;
 };
 
 // clang-format off
 const CheckRow kChecks[] = {
-    {"/xstplay",     CheckTransport},
-    {"/xststop",     CheckTransport},
-    {"/xstpause",    CheckTransport},
-    {"/xstnext",     CheckTransport},
-    {"/xstprev",     CheckTransport},
-    {"/xstopenfile", CheckTransport},
-    {"/xstopenurl",  CheckTransport},
-    {"/xlconfig",    CheckConfig},
-    {"/xstsong",     CheckSong},
-    {"/xstsetsong",  CheckSetSong},
-    {"/xstnick",     CheckNick},
-    {"/xstsetnick",  CheckSetNick},
-    {"/xstoldnick",  CheckOldNick},
-    {"/xstsendsong", CheckSendSong},
-    {"/xstad",       CheckAdvert},
+    {"/xstplay",     CheckTransportAnswered, true},
+    {"/xststop",     CheckTransportAnswered, true},
+    {"/xstpause",    CheckTransportAnswered, true},
+    {"/xstnext",     CheckTransportAnswered, true},
+    {"/xstprev",     CheckTransportAnswered, true},
+    {"/xstopenfile", CheckTransportHanded,   true},
+    {"/xstopenurl",  CheckTransportHanded,   true},
+    {"/xlconfig",    CheckConfig,            false},
+    {"/xstsong",     CheckSong,              true},
+    {"/xstsetsong",  CheckSetSong,           false},
+    {"/xstnick",     CheckNick,              true},
+    {"/xstsetnick",  CheckSetNick,           false},
+    {"/xstoldnick",  CheckOldNick,           false},
+    {"/xstsendsong", CheckSendSong,          true},
+    {"/xstad",       CheckAdvert,            false},
 };
 // clang-format on
 
@@ -424,6 +479,13 @@ std::string SavedName(const fixture::FakeMessenger* messenger) {
   return ansi.substr(0, name.size()).substr(0, kNicknameWidth - 1);
 }
 
+void FollowClock(Call& call) {
+  if (call.clockAfter == call.clockBefore) return;
+  Timeline t = CallTimeline(call);
+  Wait(t, call.clockAfter - call.clockBefore);
+  call.late = t.late;
+}
+
 void RunCommand(const std::string& word, Call& call) {
   PluginRecord before;
   std::memcpy(&before, &PluginState, sizeof before);
@@ -432,7 +494,9 @@ void RunCommand(const std::string& word, Call& call) {
   const char* what = call.what.c_str();
 
   fixture::HostBuffer result;
+  call.clockBefore = GetTickCount();
   int handled = ParseCommand(word.c_str(), call.argument.c_str(), 0, result.data());
+  call.clockAfter = GetTickCount();
   size_t sent = SentCount(call.player);
   for (size_t i = boxesBefore; i < sim::MessageBoxes().size(); ++i) {
     const sim::MessageBoxRecord& box = sim::MessageBoxes()[i];
@@ -451,6 +515,7 @@ void RunCommand(const std::string& word, Call& call) {
             "not our word, but the state changed: %s", what);
     Require(sent == 0 && call.boxes.empty(), "not our word, but the player or user was told: %s",
             what);
+    FollowClock(call);
     return;
   }
   Require(handled == 1, "our word, but answered %d: %s", handled, what);
@@ -461,6 +526,7 @@ void RunCommand(const std::string& word, Call& call) {
   bool songText = (row->check == CheckSong || row->check == CheckNick) && call.player != nullptr;
   if (songText) TakeTemplatesInUse(call, call.settingsExisted, call.settingsBefore);
   row->check(call);
+  if (!row->followsClock) FollowClock(call);
   bool setter = row->check == CheckSetSong || row->check == CheckSetNick;
   if (setter && !call.argument.empty()) {
     bool song = row->check == CheckSetSong;
@@ -475,7 +541,10 @@ void RunStop(Call& call) {
   call.settingsBefore = fixture::ReadFileBytes(fixture::SettingsPath(), &call.settingsExisted);
   SaveOutcome outcome =
       ExpectedSaveOutcome(call, call.advert, call.advertSet, call.nick, call.nickSet);
+  call.clockBefore = GetTickCount();
   int status = Uninitialize();
+  call.clockAfter = GetTickCount();
+  FollowClock(call);
   Require(status == outcome.status, "the stop answered %d, expected %d: %s", status, outcome.status,
           call.what.c_str());
   CheckSave(call, outcome, "the stop");
@@ -487,11 +556,14 @@ void RunSongTag(const std::string& tag, Call& call) {
   std::string settingsBefore = fixture::ReadFileBytes(fixture::SettingsPath(), &settingsExisted);
   if (call.player != nullptr) sim::ClearMessages(call.player);
   fixture::HostBuffer result;
+  call.clockBefore = GetTickCount();
   int handled = ParseTag(tag.c_str(), 0, result.data());
+  call.clockAfter = GetTickCount();
   const char* what = call.what.c_str();
   bool songTag = StartsWithWord(tag, "(!xsong", false);
   if (songTag && call.player != nullptr) TakeTemplatesInUse(call, settingsExisted, settingsBefore);
   RequireHeld(call, "the song tag");
+  if (!songTag || call.player == nullptr) FollowClock(call);
   if (!songTag) {
     Require(handled == 0, "not the song tag, but ParseTag answered %d: %s", handled, what);
     Require(result.Untouched(), "not the song tag, but the host buffer was written: %s", what);
@@ -506,12 +578,17 @@ void RunSongTag(const std::string& tag, Call& call) {
       rest == ")"
           ? call.advertInUse
           : rest.substr(0, !rest.empty() && rest.back() == ')' ? rest.size() - 1 : rest.size());
-  std::string expected = expected::kPlayerNotFoundNote;
-  if (call.player != nullptr)
-    expected = model::ExpectedSongTag(rest, call.advertInUse, SongOf(call, songTemplate));
+  if (call.player == nullptr) {
+    Require(result.Text() == expected::kPlayerNotFoundNote, "the song tag: expected %s, got %s: %s",
+            Show(expected::kPlayerNotFoundNote).c_str(), Show(result.Text()).c_str(), what);
+    return;
+  }
+  SongRun run = RunSongText(call, songTemplate);
+  std::string expected = model::ExpectedSongTag(rest, call.advertInUse, SongOf(call, run));
   Require(result.Text() == expected, "the song tag: expected %s, got %s: %s",
           Show(expected).c_str(), Show(result.Text()).c_str(), what);
-  RequireQueries(call, SongQueries(call, songTemplate), "the song tag");
+  RequireQueries(call, run.timeline, "the song tag");
+  EndTimeline(call, run.timeline, "the song tag");
 }
 
 }  // namespace fuzz

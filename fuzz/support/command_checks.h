@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/support/command_timeline.h"
 #include "platform/win32.h"
 #include "tests/support/stand_ins.h"
 
@@ -53,20 +54,37 @@ struct Call {
   bool untouched = false;              // every byte of the host's buffer is still the sentinel
   std::string text;                    // the buffer's text when it is terminated, else empty
   std::vector<std::string> boxes;      // the texts of the boxes shown during the call
+
+  // The simulated clock: what the case made slow to open (as it told the stand-in), the
+  // plug-in's piece of file work that ended late if it still runs (kept by every call), and
+  // the clock as the call began and as it returned.
+  std::vector<OpenDelay> openDelays;
+  LatePiece late;
+  DWORD clockBefore = 0;
+  DWORD clockAfter = 0;
 };
 
 // The display name as the plug-in keeps it from this messenger (null: none): the name up to
 // its first NUL in the ANSI code page, cut to the field; empty when it gives no name.
 std::string SavedName(const fixture::FakeMessenger* messenger);
 
+// A call or a pause whose waits the model does not follow one by one (no message to a
+// player, no file work; the host's thread between chat lines): the host's thread waited only
+// where the simulated clock moved, from call.clockBefore on through call.clockAfter, so the
+// late piece in call ended when its open ended by then. Where the clock stood still, nothing
+// waited, and a late piece whose open ended just as the call began still runs.
+void FollowClock(Call& call);
+
 // Calls ParseCommand(word, call.argument) with a watched host buffer, as the host does, and
 // checks what it left: the answer (1 for the plug-in's fifteen words, 0 and nothing touched
 // for any other), a terminated result within the buffer, the boxes' form, at most one
-// synchronous message to a player that does not answer, and the word's own promise. A
-// broken promise stops the run with call.what. A template command updates the record of the
-// templates and settings in call (and its save the files beside them); song text for a
-// player found ("/xstsong", "/xstnick") the templates held, which the settings file left
-// unread gives when it can be read now, and the plug-in's must then be the same.
+// synchronous message to a player that does not answer, and the word's own promise; for a
+// word that talks to the player, also its time on the simulated clock, its pieces of file
+// work and the late piece it leaves (command_timeline.h). A broken promise stops the run with
+// call.what. A template command updates the record of the templates and settings in call (and
+// its save the files beside them); song text for a player found ("/xstsong", "/xstnick") the
+// templates held, which the settings file left unread gives when it can be read now, and the
+// plug-in's must then be the same.
 void RunCommand(const std::string& word, Call& call);
 
 // Calls Uninitialize as the host does at its end and checks the save it makes, as a template
