@@ -58,7 +58,8 @@ struct SimThread {
   ThreadState state = ThreadState::Running;
   SyncObject* waitingOn = nullptr;  // null: a timed pause
   bool timed = false;
-  DWORD deadline = 0;       // GetTickCount at which a timed wait ends
+  DWORD waitStart = 0;      // GetTickCount as a timed wait began
+  DWORD waitMs = 0;         // its length: any DWORD but INFINITE, as Windows takes it
   unsigned long order = 0;  // when the wait began, for ties
   DWORD waitResult = WAIT_OBJECT_0;
   SyncObject* self = nullptr;  // the thread's own object
@@ -117,10 +118,11 @@ std::thread::id& turnsThread() {
 }
 
 // How far ahead of now a thread's wait ends; a wait whose end the clock has passed (a test
-// set it forward) ends now.
-int32_t Ahead(const SimThread* t) {
-  int32_t ahead = static_cast<int32_t>(t->deadline - GetTickCount());
-  return ahead < 0 ? 0 : ahead;
+// set it forward) ends now. Counted from the wait's start, so that a wait of 2^31 ms or
+// more is as long as it says, on both sides of the clock's wrap.
+DWORD Ahead(const SimThread* t) {
+  DWORD waited = GetTickCount() - t->waitStart;
+  return waited < t->waitMs ? t->waitMs - waited : 0;
 }
 
 void MakeReady(SimThread* t, DWORD result) {
@@ -165,7 +167,7 @@ SimThread* PickNext() {
         due = t.get();
     }
     if (due == nullptr) Fault("every thread waits for an object that nothing will signal");
-    sim::SetClock(GetTickCount() + static_cast<DWORD>(Ahead(due)));
+    sim::SetClock(GetTickCount() + Ahead(due));
     MakeReady(due, WAIT_TIMEOUT);
   }
   SimThread* next = g.ready.front();
@@ -219,7 +221,8 @@ DWORD Block(SimThread* self, SyncObject* object, DWORD milliseconds) {
   Threads& g = threads();
   self->waitingOn = object;
   self->timed = milliseconds != INFINITE;
-  self->deadline = GetTickCount() + milliseconds;
+  self->waitStart = GetTickCount();
+  self->waitMs = milliseconds;
   self->order = ++g.waitsBegun;
   self->state = ThreadState::Waiting;
   if (object != nullptr) object->waiters.push_back(self);

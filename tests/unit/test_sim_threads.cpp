@@ -97,6 +97,11 @@ TEST_F(SimThreadsTest, AWaitEndsAtTheSignalOrAtItsBound) {
       {"signal at the bound", 250, 250, WAIT_TIMEOUT, 250},
       {"signal at once", 0, 250, WAIT_OBJECT_0, 0},
       {"no bound", 5000, INFINITE, WAIT_OBJECT_0, 5000},
+      // Windows takes any bound below INFINITE: one of 2^31 ms and more lasts as long.
+      {"a bound of 2^31 ms, signal before it", 0x80000000u - 1, 0x80000000u, WAIT_OBJECT_0,
+       0x80000000u - 1},
+      {"a bound of 2^31 ms, signal after it", 0x80000001u, 0x80000000u, WAIT_TIMEOUT, 0x80000000u},
+      {"the longest bound, signal before it", 0xFFFFFFFDu, 0xFFFFFFFEu, WAIT_OBJECT_0, 0xFFFFFFFDu},
   };
   for (const Case& c : cases) {
     sim::Reset();
