@@ -74,9 +74,9 @@ WORDS = ["by", "-", "now", "|", "[", "]", "np:", "kHz", "of", "(", ")x"]
 # The phases: (kind, weight). "normal" and the control modes have the app as the player; the
 # others give no player.
 PHASES = [("normal", 40), ("long-title", 6), ("no-session", 4), ("vanish", 4),
-          ("session-ended", 3), ("app-gone", 4), ("properties:never", 4), ("properties:fail", 4),
-          ("properties:late", 4), ("request:never", 3), ("request:fail", 3), ("request:late", 3),
-          ("control:never", 4), ("control:fail", 4), ("control:late", 4)]
+          ("session-ended", 3), ("app-gone", 4), ("properties:never", 3), ("properties:fail", 4),
+          ("properties:late", 4), ("request:never", 1), ("request:fail", 1), ("request:late", 1),
+          ("control:never", 3), ("control:fail", 4), ("control:late", 4)]
 NO_PLAYER = ("no-session", "vanish", "session-ended", "app-gone", "properties:never",
              "properties:fail", "properties:late", "request:never", "request:fail")
 
@@ -134,9 +134,14 @@ class Generator:
         self.every = max(100, lines // 40)
         self.apartment = self.rng.choice(["none", "sta", "mta"])
 
-    def phase(self):
+    def phase(self, quieted):
+        """The next phase; after a quiet, now and then one that needs a quiet before it
+        (the quiet serves both)."""
         rng = self.rng
-        kind = rng.choices([k for k, _ in PHASES], [w for _, w in PHASES])[0]
+        if quieted and rng.random() < 0.4:
+            kind = rng.choice(["request:never", "request:fail", "request:late"])
+        else:
+            kind = rng.choices([k for k, _ in PHASES], [w for _, w in PHASES])[0]
         pool = LONG_TITLE_SONGS if kind == "long-title" else SONGS
         songs = rng.sample(pool, rng.randint(1, min(5, len(pool))))
         if kind not in ("long-title",) and rng.random() < 0.5:
@@ -165,7 +170,7 @@ class Generator:
     def phase_lines(self, phase):
         rng = self.rng
         if phase.kind == "normal":
-            return rng.randint(8, 40)
+            return rng.randint(15, 60)
         if phase.kind.startswith("control:") or phase.kind == "long-title":
             return rng.randint(4, 12)
         if phase.kind == "request:late":
@@ -239,15 +244,24 @@ class Generator:
         return rng.choice(["/xstsongs x", "/xst", "/hello"])
 
     def steps(self):
-        """("sample", number), ("phase", Phase), ("line", number, text), ("quiet",),
-        ("pause", seconds), in order."""
+        """("sample", 0) first, then ("phase", Phase), ("line", number, text),
+        ("pause", seconds) and ("quiet", number) in order, a quiet last. A quiet waits for
+        the plug-in's session thread to end by itself and samples the host's resources: one
+        comes where a phase needs it, and at the first phase's end after the warm-up and
+        after every so many lines since the last one, whichever comes first."""
         number = 0
+        due = self.warm
+        quieted = False  # the last step was a quiet
         yield ("sample", 0)
         while number < self.total:
-            phase = self.phase()
-            if phase.quiet_before():
-                yield ("quiet",)
+            phase = self.phase(quieted)
+            if (phase.quiet_before() or number >= due) and not quieted:
+                yield ("quiet", number)
+                quieted = True
+            if quieted and number >= due:
+                due = number + self.every
             yield ("phase", phase)
+            quieted = False
             weight = 3 if phase.kind.startswith("control:") else 1
             count = self.phase_lines(phase)
             for at in range(count):
@@ -262,14 +276,13 @@ class Generator:
                         yield ("pause", phase.late_ms / 1000.0 + 0.4)
                 else:
                     yield ("line", number, self.line(weight))
-                if number == self.warm or (number > self.warm and number % self.every == 0):
-                    yield ("sample", number)
             if phase.late_ms and not phase.kind.startswith("request:"):
                 yield ("pause", phase.late_ms / 1000.0 + 0.5)  # what is still late comes in
             if phase.quiet_after():
-                yield ("quiet",)
-        if number % self.every != 0 or number < self.warm:  # not sampled at its last line yet
-            yield ("sample", number)
+                yield ("quiet", number)
+                quieted = True
+        if not quieted:
+            yield ("quiet", number)
 
 
 class SessionHost(InteractiveHost):
@@ -356,6 +369,7 @@ class SessionSoak:
         self.quiets = 0
         self.slowest = {}  # phase kind -> (seconds, line number)
         self.threads_idle = None
+        self.log_read, self.activated = 0, 0
 
     # -- checks
 
@@ -516,15 +530,34 @@ class SessionSoak:
             last = reading
             time.sleep(0.2)
 
+    def activations(self):
+        """How often the class has been activated in the host so far (the stand-in's
+        "activate" lines): once for each life of the plug-in's session thread."""
+        path = self.D.unix("media-session", "calls.log")
+        try:
+            with open(path, "rb") as f:
+                f.seek(self.log_read)
+                data = f.read()
+        except FileNotFoundError:
+            return 0
+        whole = data.rfind(b"\n") + 1
+        self.log_read += whole
+        self.activated += sum(1 for l in data[:whole].split(b"\n") if l.startswith(b"activate "))
+        return self.activated
+
     def sample(self, number):
+        """The host's resources: before the first command as they are (the threads the host
+        runs without the plug-in's), after it once the plug-in's threads have ended; with
+        the activations so far."""
         if not self.samples:
             reading = self.resources()
             self.threads_idle = reading[2] if reading else 0
         else:
-            reading = self.quiet("sample at line %d" % number)
+            reading = self.quiet("quiet at line %d, after %s" % (
+                number, self.phase.describe() if self.phase else "the start"))
         if reading is not None:
-            self.samples.append((number,) + reading)
-            self.note("sample %d %r" % (number, reading))
+            self.samples.append((number,) + reading + (self.activations(),))
+            self.note("sample %d %r" % (number, self.samples[-1]))
 
     # -- the session
 
@@ -533,6 +566,9 @@ class SessionSoak:
         started = time.time()
         with open(os.path.join(self.folder, "SongTicker.dat"), "wb") as f:
             f.write(("%s\0%s\0" % (self.model.advert, self.model.nick)).encode("latin-1"))
+        # The stand-in's record of the calls: the activations are counted from it.
+        os.environ["SONGTICKER_MEDIA_LOG"] = self.D.win("media-session", "calls.log")
+        os.environ.pop("SONGTICKER_MEDIA_HOSTILE", None)
         self.host = SessionHost(self.dll, name="Me", extra=["--apartment", self.apartment])
         self.phase, self.phase_line = None, 0
         try:
@@ -549,8 +585,7 @@ class SessionSoak:
                     self.phase_line = 0
                 elif step[0] == "quiet":
                     self.stop_app()
-                    self.note("quiet")
-                    self.quiet("after %s" % (self.phase.describe() if self.phase else "start"))
+                    self.sample(step[1])
                 elif step[0] == "pause":
                     self.note("pause %.1f" % step[1])
                     time.sleep(step[1])
@@ -584,20 +619,32 @@ class SessionSoak:
         if len(judged) < 2:
             self.fail("resources", "too few samples: %r" % self.samples)
             return
-        print("session soak: samples (line, private bytes, handles, threads): " + " ".join(
-            "%d:%d:%d:%d" % p for p in self.samples))
-        first, after, last = self.samples[0], judged[0], self.samples[-1]
+        print("session soak: samples (line, private bytes, handles, threads, activations): " +
+              " ".join("%d:%d:%d:%d:%d" % p for p in self.samples))
+        # Wine's RoGetActivationFactory keeps the class's registry key open each time it is
+        # called (the key it opens for DllPath is never closed; Windows' does not do this):
+        # one handle per activation, which the plug-in makes once for each life of its
+        # session thread. The handles are judged less that one each; the raw count is shown.
+        rows = [("private bytes", [p[1] for p in self.samples], 256 << 10),
+                ("open handles", [p[2] - p[4] for p in self.samples], 16),
+                ("threads", [p[3] for p in self.samples], 4),
+                ("(raw handles)", [p[2] for p in self.samples], None),
+                ("(activations)", [p[4] for p in self.samples], None)]
+        at = self.samples.index(judged[0])
+        print("session soak: %-16s %12s %12s %12s %10s %10s" % (
+            "", "start", "after %d" % judged[0][0], "end %d" % self.samples[-1][0], "growth",
+            "allowed"))
         # Growth with the number of lines, judged as the soak judges it: the least-squares
         # slope over the samples after the warm-up, times the lines they span.
-        print("session soak: %-16s %12s %12s %12s %10s %10s" % (
-            "", "start", "after %d" % after[0], "end %d" % last[0], "growth", "allowed"))
-        for what, column, allowance in (("private bytes", 1, 256 << 10),
-                                        ("open handles", 2, 16), ("threads", 3, 4)):
-            growth = least_squares_growth([(p[0], p[column]) for p in judged])
-            print("session soak: %-16s %12d %12d %12d %10.0f %10d" % (
-                what, first[column], after[column], last[column], growth, allowance))
-            self.check("resources: %s does not grow with the lines" % what, True,
-                       growth <= allowance)
+        for what, values, allowance in rows:
+            growth = least_squares_growth([(p[0], v) for p, v in zip(self.samples, values)
+                                           if p[0] >= warm])
+            print("session soak: %-16s %12d %12d %12d %10.0f %10s" % (
+                what, values[0], values[at], values[-1], growth,
+                "-" if allowance is None else allowance))
+            if allowance is not None:
+                self.check("resources: %s does not grow with the lines" % what, True,
+                           growth <= allowance)
 
 
 class Failure(Exception):
