@@ -131,7 +131,7 @@ class Generator:
         self.rng = random.Random(seed)
         self.total = lines
         self.warm = max(100, lines // 10)
-        self.every = max(100, lines // 40)
+        self.every = max(250, lines // 40)
         self.apartment = self.rng.choice(["none", "sta", "mta"])
 
     def phase(self, quieted):
