@@ -27,8 +27,7 @@ import time
 
 import harness
 from harness import Drive, InteractiveHost
-from session_soak_model import (PAUSED, PLAYING, STATES, STOPPED, AppState, Plugin, Window,
-                                long_title)
+from session_soak_model import STATES, AppState, Plugin, Window, long_title
 
 FAKEMEDIAAPP = os.path.join(harness.BUILD, "fakemediaapp.exe")
 STAND_IN = os.path.join(harness.BUILD, "MediaSessionStandIn.dll")
@@ -44,6 +43,8 @@ QUIET_S = 8.0
 # A transport call reaches the app within this (the app answers within a moment; the
 # stand-in waits up to five seconds for it on a loaded machine).
 COMMAND_S = 6.0
+# Where the app's song stands as it starts (its default --position-ms).
+APP_POSITION_S = 83.0
 
 # (artist, title, album, seconds) as the app publishes them.
 SONGS = [
@@ -316,22 +317,21 @@ class App:
         self.proc = subprocess.Popen(command + phase.app_args(), stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.time() + harness.START_TIMEOUT
-        while time.time() < deadline:
-            lines = self.log_lines()
-            if any(l.startswith("ready:") for l in lines) and (
-                    not phase.vanish or "vanish: session ended" in lines):
-                break
-            if self.proc.poll() is not None:
-                break
+        while not self.started(phase) and self.proc.poll() is None and time.time() < deadline:
             time.sleep(0.02)
-        else:
-            lines = []
-        if not any(l.startswith("ready:") for l in self.log_lines()):
+        if not self.started(phase):
             self.stop()
-            raise RuntimeError("fakemediaapp did not start: %r" % self.log_lines()[-3:])
+            raise RuntimeError("fakemediaapp did not start (%s): %r" % (
+                phase.describe(), self.log_lines()[-3:]))
         self.state = AppState(phase.published_songs(), phase.index, STATES[phase.state],
-                              83.0, Window(before, time.time()))
+                              APP_POSITION_S, Window(before, time.time()))
         self.commands = []  # the app's "command:" lines the run expects, in order
+
+    def started(self, phase):
+        """It publishes (and, when it is to end its session at once, has ended it)."""
+        lines = self.log_lines()
+        return any(l.startswith("ready:") for l in lines) and (
+            not phase.vanish or "vanish: session ended" in lines)
 
     def log_lines(self):
         try:
@@ -448,7 +448,8 @@ class SessionSoak:
         kind = self.phase.kind
         if took > self.slowest.get(kind, (0, 0))[0]:
             self.slowest[kind] = (took, number)
-        case = "line %d %r (%s)" % (number, text[:60], self.phase.describe())
+        case = "line %d %r (%s%s)" % (number, text[:60], self.phase.describe(),
+                                      ", now " + self.app.state.describe() if self.app else "")
         self.note("line %d %s %.3f s\n  want %r %r\n  got  %r" % (
             number, text, took, want.boxes, [r[:200] for r in want.results],
             [g[:200] for g in got]))
