@@ -27,7 +27,7 @@ import time
 
 import harness
 from harness import Drive, InteractiveHost
-from session_soak_model import STATES, AppState, Plugin, Window, long_title
+from session_soak_model import STATES, TRANSPORT, AppState, Plugin, Window, long_title
 
 FAKEMEDIAAPP = os.path.join(harness.BUILD, "fakemediaapp.exe")
 STAND_IN = os.path.join(harness.BUILD, "MediaSessionStandIn.dll")
@@ -348,6 +348,64 @@ class App:
         harness.end_process(self.proc)
 
 
+class CallRecord:
+    """The stand-in's record of the calls made in the host (SONGTICKER_MEDIA_LOG), read as it
+    grows: the objects made ("... -> name#N", and the factory at each activation) and gone,
+    and the calls of the current phase."""
+
+    # The calls that start an operation, by the kind of the phase's mode.
+    STARTS = {"request": (" RequestAsync -> ",), "properties": (" TryGetMediaPropertiesAsync -> ",),
+              "control": (" TryPlayAsync -> ", " TryPauseAsync -> ", " TryStopAsync -> ",
+                          " TrySkipNextAsync -> ", " TrySkipPreviousAsync -> ")}
+
+    def __init__(self, path):
+        self.path = path
+        self.read_to = 0
+        self.made, self.gone = set(), set()
+        self.activations = 0
+        self.factories_gone = 0
+        self.phase_calls = []
+
+    def read(self):
+        """Takes in the lines written since the last read."""
+        try:
+            with open(self.path, "rb") as f:
+                f.seek(self.read_to)
+                data = f.read()
+        except FileNotFoundError:
+            return
+        whole = data.rfind(b"\n") + 1
+        self.read_to += whole
+        for call in data[:whole].decode("utf-8", "replace").split("\n")[:-1]:
+            self.phase_calls.append(call)
+            if call.startswith("activate "):
+                self.activations += 1
+            elif call == "gone factory":
+                self.factories_gone += 1
+            elif call.startswith("gone "):
+                self.gone.add(call[len("gone "):])
+            else:
+                head, sep, tail = call.rpartition(" -> ")
+                if sep and "#" in tail and not tail.startswith("0x"):
+                    self.made.add(tail)
+
+    def unreleased(self):
+        """The objects made and not gone, the factories among them."""
+        left = sorted(self.made - self.gone)
+        if self.activations != self.factories_gone:
+            left.append("factory x%d" % (self.activations - self.factories_gone))
+        return left
+
+    def started(self, kind):
+        """The operations of kind ("request", "properties", "control") started in the
+        phase, by name."""
+        return [c.rpartition(" -> ")[2] for c in self.phase_calls
+                if any(start in c for start in self.STARTS[kind])]
+
+    def canceled(self):
+        return [c.split()[0] for c in self.phase_calls if c.endswith(" canceled")]
+
+
 class SessionSoak:
     def __init__(self, seed, lines, trace=None):
         self.trace = open(trace, "w", encoding="utf-8") if trace else None
@@ -369,7 +427,9 @@ class SessionSoak:
         self.quiets = 0
         self.slowest = {}  # phase kind -> (seconds, line number)
         self.threads_idle = None
-        self.log_read, self.activated = 0, 0
+        self.calls = CallRecord(self.D.unix("media-session", "calls.log"))
+        self.pending = None  # the operation a "never" phase left pending, until the quiet
+        self.asked = 0  # the lines of the phase that asked the session
 
     # -- checks
 
@@ -410,6 +470,7 @@ class SessionSoak:
 
     def start_phase(self, phase):
         self.stop_app()
+        self.end_phase()
         self.phases[phase.kind] = self.phases.get(phase.kind, 0) + 1
         self.phase = phase
         self.note("phase %s" % phase.describe())
@@ -472,6 +533,10 @@ class SessionSoak:
         if result is not None:
             self.model.took(result)
         label = result.split(":", 1)[0] if result else "(none)"
+        if asks_session(text):
+            self.asked += 1
+        if want.action:  # a transport command that found the session
+            self.transports += 1
         if want.action:
             label = "transport"
         self.tally[label] = self.tally.get(label, 0) + 1
@@ -522,6 +587,7 @@ class SessionSoak:
             if reading is None:
                 return None
             if reading[2] <= self.threads_idle and reading == last:
+                self.after_quiet(why)
                 return reading
             if time.time() > deadline:
                 self.fail("%s: the plug-in's threads end by themselves" % why,
@@ -531,20 +597,31 @@ class SessionSoak:
             last = reading
             time.sleep(0.2)
 
-    def activations(self):
-        """How often the class has been activated in the host so far (the stand-in's
-        "activate" lines): once for each life of the plug-in's session thread."""
-        path = self.D.unix("media-session", "calls.log")
-        try:
-            with open(path, "rb") as f:
-                f.seek(self.log_read)
-                data = f.read()
-        except FileNotFoundError:
-            return 0
-        whole = data.rfind(b"\n") + 1
-        self.log_read += whole
-        self.activated += sum(1 for l in data[:whole].split(b"\n") if l.startswith(b"activate "))
-        return self.activated
+    def after_quiet(self, why):
+        """The session thread has ended: what a "never" phase left pending is canceled, and
+        every object the stand-in made is gone."""
+        self.calls.read()
+        if self.pending is not None:
+            self.check("%s: the operation left pending is canceled" % why, [self.pending],
+                       self.calls.canceled())
+            self.pending = None
+        self.check("%s: every object the stand-in made is released" % why, [],
+                   self.calls.unreleased())
+
+    def end_phase(self):
+        """The calls of the phase that ends: an operation that never completes is started
+        once, and not again while it is pending, however many lines ask."""
+        self.calls.read()
+        kind = self.phase.kind if self.phase else ""
+        if kind.endswith(":never"):
+            operation = kind.split(":")[0]
+            started = self.calls.started(operation)
+            asked = self.transports if operation == "control" else self.asked
+            self.check("%s: %s started once while pending (%d lines asked)" % (
+                self.phase.describe(), operation, asked), min(asked, 1), len(started))
+            self.pending = started[0] if started else None
+        self.calls.phase_calls = []
+        self.asked, self.transports = 0, 0
 
     def sample(self, number):
         """The host's resources: before the first command as they are (the threads the host
@@ -557,7 +634,8 @@ class SessionSoak:
             reading = self.quiet("quiet at line %d, after %s" % (
                 number, self.phase.describe() if self.phase else "the start"))
         if reading is not None:
-            self.samples.append((number,) + reading + (self.activations(),))
+            self.calls.read()
+            self.samples.append((number,) + reading + (self.calls.activations,))
             self.note("sample %d %r" % (number, self.samples[-1]))
 
     # -- the session
@@ -572,6 +650,7 @@ class SessionSoak:
         os.environ.pop("SONGTICKER_MEDIA_HOSTILE", None)
         self.host = SessionHost(self.dll, name="Me", extra=["--apartment", self.apartment])
         self.phase, self.phase_line = None, 0
+        self.asked, self.transports = 0, 0
         try:
             self.check("start: Initialize", ["initialize: 1"],
                        [l for l in self.host.head if l.startswith("initialize")])
@@ -586,6 +665,7 @@ class SessionSoak:
                     self.phase_line = 0
                 elif step[0] == "quiet":
                     self.stop_app()
+                    self.end_phase()
                     self.sample(step[1])
                 elif step[0] == "pause":
                     self.note("pause %.1f" % step[1])
@@ -646,6 +726,17 @@ class SessionSoak:
             if allowance is not None:
                 self.check("resources: %s does not grow with the lines" % what, True,
                            growth <= allowance)
+
+
+def asks_session(line):
+    """Whether the plug-in asks the session for line: a song text, a nick, a transport
+    command, Open file or url, "/xstsendsong"; not the nick's restore, a template change or
+    a word it does not know, nor a message without the song tag."""
+    if not line.startswith("/"):
+        return "(!xsong" in line.lower()
+    word = line.split(" ", 1)[0].lower()
+    return word in ("/xstsong", "/xstnick", "/xstsendsong", "/xstopenfile", "/xstopenurl") or \
+        word in TRANSPORT
 
 
 class Failure(Exception):
