@@ -37,21 +37,31 @@ class NamedLock {
   bool held_ = false;
 };
 
-// The app's record, opened once it is there and kept after (the app re-creates it in place
-// when it starts again, since this handle keeps it alive).
+// The app's record, opened once it is there and kept after: the app re-creates it in place
+// when it starts again. The mapping's handle stays open with the view, since a named object
+// keeps its name only while a handle to it is open (a view alone keeps the memory, not the
+// name): without it an app started after the first one ended would publish into a record of
+// its own that this one never sees. One handle for the stand-in's life in the process.
 MediaSessionRecord* record = nullptr;
+HANDLE recordMapping = nullptr;
 
 MediaSessionRecord* Record() {
   if (record) return record;
   HANDLE mapping = OpenFileMappingW(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, kMediaRecordName);
   if (mapping == nullptr) return nullptr;
   void* view = MapViewOfFile(mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0);
-  CloseHandle(mapping);
-  if (view == nullptr) return nullptr;
+  if (view == nullptr) {
+    CloseHandle(mapping);
+    return nullptr;
+  }
   MediaSessionRecord* opened = static_cast<MediaSessionRecord*>(view);
   if (InterlockedCompareExchangePointer(reinterpret_cast<void* volatile*>(&record), opened,
-                                        nullptr) != nullptr)
+                                        nullptr) != nullptr) {
     UnmapViewOfFile(view);
+    CloseHandle(mapping);
+  } else {
+    recordMapping = mapping;
+  }
   return record;
 }
 
