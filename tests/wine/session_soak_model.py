@@ -10,6 +10,12 @@ harness keeps them."""
 import math
 
 import harness
+import soak_model
+# The expander, the widths and the host's cut of a message are the soak's model's: one
+# model of the plug-in's text for both soaks.
+from soak_model import (ARTIST_WIDTH, NAME_WIDTH, NICK_LIMIT, SONG_TAG, TEMPLATE_WIDTH,
+                        TITLE_WIDTH, fold, host_action, minutes, split_message,
+                        template_pieces)
 from harness import NICK_BOX, NOT_FOUND, TRANSPORT_BOX, readable
 
 MEDIA_SESSION_BOX = harness.BOX % harness.TEXTS["transport_media_session_box"]
@@ -17,17 +23,10 @@ SONG_HELP_BOX = harness.SONG_HELP_BOX
 NICK_HELP_BOX = harness.NICK_HELP_BOX
 DEFAULT_TEMPLATE = harness.DEFAULT_TEMPLATE
 
-HOST_WIDTH = 4096      # the host's result buffer, NUL included
-TEMPLATE_WIDTH = 4096  # each template
-NAME_WIDTH = 2048      # the saved display name
-NICK_LIMIT = 120       # a nick of this many characters or more is cut and "..." put after it
-ARTIST_WIDTH = 600     # the song's artist field, NUL included
-TITLE_WIDTH = 640      # the song's title field
 
 TRANSPORT = {"/xstplay": "play", "/xstpause": "pause", "/xststop": "stop", "/xstnext": "next",
              "/xstprev": "previous"}
 NO_COUNTERPART = ("/xstopenfile", "/xstopenurl")
-SONG_TAG = "(!XSONG"
 
 PLAYING, PAUSED, STOPPED = 4, 5, 3
 STATES = {"playing": PLAYING, "paused": PAUSED, "stopped": STOPPED}
@@ -35,11 +34,6 @@ STATES = {"playing": PLAYING, "paused": PAUSED, "stopped": STOPPED}
 # Slack around a bracketed moment, in seconds: Wine's clock and this one are the same
 # (CLOCK_REALTIME), the slack is for the moments between reading it and acting.
 CLOCK_SLACK = 0.05
-
-
-def fold(text):
-    """Letters A to Z to lower case, nothing else: the plug-in's case-blind compare."""
-    return "".join(chr(ord(c) + 32) if "A" <= c <= "Z" else c for c in text)
 
 
 def ansi_units(text):
@@ -55,87 +49,13 @@ def ansi_units(text):
     return "".join(out)
 
 
-def minutes(seconds):
-    return "%d:%02d" % (seconds // 60, seconds % 60)
-
-
-TAG_NAMES = [("%%", None), ("%artist", "artist"), ("%title", "title"), ("%length", "length"),
-             ("%songname", "songname"), ("%khz", "khz"), ("%kbit", "kbit"),
-             ("%elapsed", "elapsed"), ("%filename", "filename"), ("%basename", "basename"),
-             ("%fsize", "fsize")]
-
-
-def template_pieces(template):
-    """The template as the expander reads it: (text, None) for plain text, (tag, name) for a
-    tag, name its field or "" for "%%"; a tag is taken from the start of the word after a
-    '%' (up to the next space), so "%titleX" is the title and "X"."""
-    copy = template + " "
-    pieces = []
-    segment = 0
-    percent = copy.find("%")
-    while percent != -1:
-        space = copy.find(" ", percent)
-        pieces.append((copy[segment:percent], None))
-        candidate = fold(copy[percent:space])
-        match = next((t for t in TAG_NAMES if candidate.startswith(t[0])), None)
-        if match:
-            pieces.append((match[0], match[1] or ""))
-            segment = percent + len(match[0])
-        else:
-            pieces.append((copy[percent:space], None))
-            segment = space
-        percent = copy.find("%", segment + 1)
-    pieces.append((copy[segment:], None))
-    return pieces
-
-
 def expansion(template, fields, chat):
-    """template with fields (name -> text) put in, cut to the host's width; in chat text a
-    leading '/' that a field put there gets a space before it, so that a song never types a
-    host command."""
-    out, first_from_song = "", None
-    for text, name in template_pieces(template):
-        piece = text if name is None else "%" if name == "" else fields[name]
-        if piece and first_from_song is None:
-            first_from_song = name not in (None, "")
-        out += piece
-    out = out[:-1][:HOST_WIDTH - 1]  # the space put after the template
-    if chat and first_from_song and out.startswith("/"):
-        out = (" " + out)[:HOST_WIDTH - 1]
-    return out
+    """template with fields (name -> text) put in, as the soak's model expands it."""
+    return soak_model.expansion(template, fields, chat)[0]
 
 
 def uses_elapsed(template):
     return any(name == "elapsed" for _, name in template_pieces(template))
-
-
-def host_result(text):
-    """songticker-host's result line for a finished text."""
-    if text == "":
-        return "none: empty"
-    if fold(text[:6]) == "/nick ":
-        return "nick: " + readable(text[6:])
-    if fold(text[:10]) == "/dropfile ":
-        return "dropfile: " + readable(text[10:])
-    return "send: " + readable(text)
-
-
-def split_message(line):
-    """The host's cut of a message: ("text", t) and ("tag", t) parts, a tag from "(!XSONG" in
-    any letter case to the next ")" or the end of the line."""
-    parts, at = [], 0
-    folded, needle = fold(line), fold(SONG_TAG)
-    while at < len(line):
-        tag = folded.find(needle, at)
-        if tag < 0:
-            parts.append(("text", line[at:]))
-            break
-        parts.append(("text", line[at:tag]))
-        close = line.find(")", tag)
-        end = len(line) if close < 0 else close + 1
-        parts.append(("tag", line[tag:end]))
-        at = end
-    return parts
 
 
 def long_title(title, length):
@@ -310,7 +230,7 @@ class Plugin:
     def settle(texts):
         results = []
         for text in texts:
-            result = host_result(text)
+            result = host_action(text)[0]
             if result not in results:
                 results.append(result)
         return Expected([], results)
