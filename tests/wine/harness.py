@@ -502,6 +502,29 @@ def end_process(proc, timeout=10):
         proc.kill()
         proc.wait()
 
+
+def least_squares_growth(points):
+    """How much the y of points ((x, y), ...) grows over their x: the least-squares slope
+    times the span of x. A one-off step stays small beside a cost per x over a long run."""
+    n = len(points)
+    mean_x = sum(p[0] for p in points) / n
+    mean_y = sum(p[1] for p in points) / n
+    sxx = sum((p[0] - mean_x) ** 2 for p in points)
+    if sxx == 0:
+        return 0.0
+    slope = sum((p[0] - mean_x) * (p[1] - mean_y) for p in points) / sxx
+    return slope * (points[-1][0] - points[0][0])
+
+
+def fuse_python():
+    """A Python that has fusepy (this one, else Debian's own, where python3-fusepy puts it),
+    or None."""
+    for exe in (sys.executable, "/usr/bin/python3"):
+        if os.path.exists(exe) and subprocess.run(
+                [exe, "-c", "import fusepy"], capture_output=True, timeout=30).returncode == 0:
+            return exe
+    return None
+
 class FakePlayer:
     """One fakeplayer process: started, waited for until its window is up, stopped by its
     process id."""

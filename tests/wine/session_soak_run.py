@@ -718,7 +718,7 @@ class SessionSoak:
         # Growth with the number of lines, judged as the soak judges it: the least-squares
         # slope over the samples after the warm-up, times the lines they span.
         for what, values, allowance in rows:
-            growth = least_squares_growth([(p[0], v) for p, v in zip(self.samples, values)
+            growth = harness.least_squares_growth([(p[0], v) for p, v in zip(self.samples, values)
                                            if p[0] >= warm])
             print("session soak: %-16s %12d %12d %12d %10.0f %10s" % (
                 what, values[0], values[at], values[-1], growth,
@@ -742,13 +742,3 @@ def asks_session(line):
 class Failure(Exception):
     pass
 
-
-def least_squares_growth(points):
-    n = len(points)
-    mean_x = sum(p[0] for p in points) / n
-    mean_y = sum(p[1] for p in points) / n
-    sxx = sum((p[0] - mean_x) ** 2 for p in points)
-    if sxx == 0:
-        return 0.0
-    slope = sum((p[0] - mean_x) * (p[1] - mean_y) for p in points) / sxx
-    return slope * (points[-1][0] - points[0][0])

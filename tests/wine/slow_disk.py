@@ -11,7 +11,6 @@ the unit tests (tests/unit/test_slow_files.cpp) carry the same checks on the sim
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import threading
 import time
@@ -32,16 +31,6 @@ READY_TIMEOUT_S = 15
 
 SONG = Song("slow.mp3", "Slow Artist", "Slow Song", 200, 2 * 1048576)  # 2.00 MiB
 FILE_TAGS = "%filename|%fsize"
-
-
-def fuse_python():
-    """A Python that has fusepy (this one, else Debian's own, where python3-fusepy puts it),
-    or None."""
-    for exe in (sys.executable, "/usr/bin/python3"):
-        if os.path.exists(exe) and subprocess.run(
-                [exe, "-c", "import fusepy"], capture_output=True, timeout=30).returncode == 0:
-            return exe
-    return None
 
 
 class SlowFolder:
@@ -66,7 +55,7 @@ class SlowFolder:
         if not os.path.exists("/dev/fuse"):
             self.unavailable = "no /dev/fuse on this machine"
             return False
-        python = fuse_python()
+        python = harness.fuse_python()
         if python is None:
             self.unavailable = "no Python with fusepy (Debian: python3-fusepy, scripts/setup)"
             return False

@@ -520,19 +520,9 @@ class Soak:
         # a while); one more with every so many lines does not stay within four.
         for what, column, allowance in (("private memory", 1, 256 << 10),
                                         ("open handles", 2, 16), ("threads", 4, 4)):
-            growth = least_squares_growth([(p[0], p[column]) for p in judged])
+            growth = harness.least_squares_growth([(p[0], p[column]) for p in judged])
             print("soak: %s grows by %.0f over lines %d to %d (allowed %d)" % (
                 what, growth, judged[0][0], judged[-1][0], allowance))
             self.check("resources: %s does not grow with the lines" % what, True,
                        growth <= allowance)
 
-
-def least_squares_growth(points):
-    n = len(points)
-    mean_x = sum(p[0] for p in points) / n
-    mean_y = sum(p[1] for p in points) / n
-    sxx = sum((p[0] - mean_x) ** 2 for p in points)
-    if sxx == 0:
-        return 0.0
-    slope = sum((p[0] - mean_x) * (p[1] - mean_y) for p in points) / sxx
-    return slope * (points[-1][0] - points[0][0])

@@ -14,7 +14,6 @@ next line."""
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import threading
 import time
@@ -39,16 +38,6 @@ QUIET_S = CACHE_S + 0.2
 # The longest settle() waits: an open of a few look-ups, and room for a busy machine.
 SETTLE_TIMEOUT_S = 10.0
 READY_TIMEOUT_S = 15
-
-
-def fuse_python():
-    """A Python that has fusepy (this one, else Debian's own, where python3-fusepy puts it),
-    or None."""
-    for exe in (sys.executable, "/usr/bin/python3"):
-        if os.path.exists(exe) and subprocess.run(
-                [exe, "-c", "import fusepy"], capture_output=True, timeout=30).returncode == 0:
-            return exe
-    return None
 
 
 class SlowSongs:
@@ -77,7 +66,7 @@ class SlowSongs:
         if not os.path.exists("/dev/fuse"):
             self.unavailable = "no /dev/fuse on this machine"
             return False
-        python = fuse_python()
+        python = harness.fuse_python()
         if python is None:
             self.unavailable = "no Python with fusepy (Debian: python3-fusepy, scripts/setup)"
             return False
