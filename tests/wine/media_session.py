@@ -18,7 +18,6 @@ it the class is missing, as on a Windows before 10 1809."""
 
 import os
 import subprocess
-import tempfile
 import time
 
 import harness
