@@ -60,9 +60,14 @@ class SlowFolder:
             self.unavailable = "no Python with fusepy (Debian: python3-fusepy, scripts/setup)"
             return False
         script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "slow_folder.py")
+        # Its errors go to a file, never to a pipe nobody reads: a server whose write blocks
+        # answers no request, and every process that touches the folder, Wine's server too,
+        # waits for it.
+        errors = open(os.path.join(self.root, "server.err"), "wb")
         self.proc = subprocess.Popen(
             [python, script, self.source, self.mountpoint, str(OPEN_S), self.quick_flag],
-            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=errors)
+        errors.close()
         ready = []
         reader = threading.Thread(target=lambda: ready.append(self.proc.stdout.readline()),
                                   daemon=True)
@@ -70,8 +75,8 @@ class SlowFolder:
         reader.join(READY_TIMEOUT_S)
         if ready and ready[0].strip() == b"ready" and os.path.ismount(self.mountpoint):
             return True
+        err = self.server_errors()
         self.stop()
-        err = self.proc.stderr.read().decode("latin-1", "replace").strip() if self.proc else ""
         self.unavailable = "the folder could not be mounted: %s" % (err or "no answer")
         return False
 
@@ -80,6 +85,14 @@ class SlowFolder:
             harness.touch(self.quick_flag)
         elif os.path.exists(self.quick_flag):
             os.remove(self.quick_flag)
+
+    def server_errors(self):
+        """What the folder's server wrote to its error output (its last 2,000 characters)."""
+        try:
+            with open(os.path.join(self.root, "server.err"), "rb") as f:
+                return f.read().decode("latin-1", "replace").strip()[-2000:]
+        except OSError:
+            return ""
 
     def stop(self):
         if self.proc is not None:

@@ -50,7 +50,10 @@ class SlowFolder(Operations):
     def __init__(self, source, seconds, quick_flag, status):
         self.source, self.seconds, self.quick_flag = source, seconds, quick_flag
         self.status = status
-        self.lock = threading.Lock()  # fusepy answers each request on a thread of its own
+        # fusepy answers each request on a thread of its own. Not named "lock": fusepy takes
+        # an attribute of that name for the file-lock operation, which Wine asks as it
+        # closes a file.
+        self.status_lock = threading.Lock()
         self.waiting, self.ended, self.count = 0, 0.0, 0
 
     def real(self, path):
@@ -70,14 +73,14 @@ class SlowFolder(Operations):
         os.replace(pending, self.status)
 
     def wait_slowly(self):
-        with self.lock:
+        with self.status_lock:
             self.waiting += 1
             self.count += 1
             self.tell()
         try:
             time.sleep(self.seconds)
         finally:
-            with self.lock:
+            with self.status_lock:
                 self.waiting -= 1
                 self.ended = time.time()
                 self.tell()

@@ -69,6 +69,7 @@ class Soak:
         self.winamp_dir = self.D.win("Winamp")
         # The slow folder, where it can be mounted; else the session has no player on it.
         self.slow = SlowSongs(SLOW_SONGS)
+        self.slow_errors_told = False
         slow_songs = {}
         if self.slow.mount():
             slow_songs = self.slow.songs()
@@ -257,6 +258,12 @@ class Soak:
                 self.fail(case + ": the slow open ends", "the folder was not idle within %.0f s"
                           % soak_slow_folder.SETTLE_TIMEOUT_S)
             self.slow_looks = self.slow.looks()
+            errors = self.slow.server_errors()
+            if errors and not self.slow_errors_told:
+                # A request the folder failed on, told once: such errors are what filled the
+                # server's error output once and froze every Wine process of the run.
+                self.slow_errors_told = True
+                self.fail(case + ": the slow folder answers every request", errors[-400:])
 
     def check_settings(self, case):
         want = None if self.model.file is None else self.model.file.encode("latin-1")

@@ -72,11 +72,16 @@ class SlowSongs:
             return False
         script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "slow_folder.py")
         # The quick flag is never made: every look-up of a song waits.
+        # Its errors go to a file, never to a pipe nobody reads: a server whose write blocks
+        # answers no request, and every process that touches the folder, Wine's server too,
+        # waits for it.
+        errors = open(os.path.join(self.root, "server.err"), "wb")
         self.proc = subprocess.Popen(
             [python, script, self.source, self.mountpoint, str(SLOW_OPEN_S),
              os.path.join(self.root, "never-quick"), "--cache", str(CACHE_S), "--status",
              self.status_file],
-            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=errors)
+        errors.close()
         ready = []
         reader = threading.Thread(target=lambda: ready.append(self.proc.stdout.readline()),
                                   daemon=True)
@@ -85,7 +90,7 @@ class SlowSongs:
         if ready and ready[0].strip() == b"ready" and os.path.ismount(self.mountpoint):
             return True
         harness.end_process(self.proc, timeout=10)
-        err = self.proc.stderr.read().decode("latin-1", "replace").strip()
+        err = self.server_errors()
         self.proc = None
         self.unavailable = "the folder could not be mounted: %s" % (err or "no answer")
         self.stop()
@@ -115,6 +120,14 @@ class SlowSongs:
             if now >= deadline:
                 return False
             time.sleep(0.02 if waiting else max(0.01, ended + QUIET_S - now))
+
+    def server_errors(self):
+        """What the folder's server wrote to its error output (its last 2,000 characters)."""
+        try:
+            with open(os.path.join(self.root, "server.err"), "rb") as f:
+                return f.read().decode("latin-1", "replace").strip()[-2000:]
+        except OSError:
+            return ""
 
     def stop(self):
         if self.proc is not None:
