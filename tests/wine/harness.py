@@ -515,16 +515,6 @@ def least_squares_growth(points):
     slope = sum((p[0] - mean_x) * (p[1] - mean_y) for p in points) / sxx
     return slope * (points[-1][0] - points[0][0])
 
-
-def fuse_python():
-    """A Python that has fusepy (this one, else Debian's own, where python3-fusepy puts it),
-    or None."""
-    for exe in (sys.executable, "/usr/bin/python3"):
-        if os.path.exists(exe) and subprocess.run(
-                [exe, "-c", "import fusepy"], capture_output=True, timeout=30).returncode == 0:
-            return exe
-    return None
-
 class FakePlayer:
     """One fakeplayer process: started, waited for until its window is up, stopped by its
     process id."""

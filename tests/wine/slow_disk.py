@@ -9,15 +9,12 @@ Needs /dev/fuse, Debian's python3-fusepy (scripts/setup installs it) and the rig
 the unit tests (tests/unit/test_slow_files.cpp) carry the same checks on the simulated clock."""
 
 import os
-import shutil
-import subprocess
-import tempfile
-import threading
 import time
 
 import harness
 from harness import SEND_FAIL_BOX, InteractiveHost
 from scene import DLL, Song, player, send, write_settings
+from slow_mount import SlowMount
 
 # Each open of the song takes this long; a command that waited for it would take as long.
 OPEN_S = 5.0
@@ -27,80 +24,27 @@ NOT_WAITED_S = OPEN_S / 2
 # How long the kernel keeps what the folder answered to a look-up (its entry and attribute
 # timeouts in slow_folder.py), and a margin.
 CACHE_S = 1.5
-READY_TIMEOUT_S = 15
 
 SONG = Song("slow.mp3", "Slow Artist", "Slow Song", 200, 2 * 1048576)  # 2.00 MiB
 FILE_TAGS = "%filename|%fsize"
 
 
-class SlowFolder:
+class SlowFolder(SlowMount):
     """The FUSE folder: source files behind mountpoint, each open taking OPEN_S unless the
     quick flag file exists. unavailable says why it could not be mounted (None once it is)."""
 
     def __init__(self):
-        self.root = tempfile.mkdtemp(prefix="songticker-slow-")
-        self.source = os.path.join(self.root, "source")
-        self.mountpoint = os.path.join(self.root, "mnt")
+        super().__init__("songticker-slow-")
         self.quick_flag = os.path.join(self.root, "quick")
-        os.makedirs(self.source)
-        os.makedirs(self.mountpoint)
-        self.proc = None
-        self.unavailable = None
-
-    def win(self, name):
-        """The Windows path of a file in the folder, through Wine's drive Z: (the Unix root)."""
-        return "Z:" + os.path.join(self.mountpoint, name).replace("/", "\\")
 
     def mount(self):
-        if not os.path.exists("/dev/fuse"):
-            self.unavailable = "no /dev/fuse on this machine"
-            return False
-        python = harness.fuse_python()
-        if python is None:
-            self.unavailable = "no Python with fusepy (Debian: python3-fusepy, scripts/setup)"
-            return False
-        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "slow_folder.py")
-        # Its errors go to a file, never to a pipe nobody reads: a server whose write blocks
-        # answers no request, and every process that touches the folder, Wine's server too,
-        # waits for it.
-        errors = open(os.path.join(self.root, "server.err"), "wb")
-        self.proc = subprocess.Popen(
-            [python, script, self.source, self.mountpoint, str(OPEN_S), self.quick_flag],
-            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=errors)
-        errors.close()
-        ready = []
-        reader = threading.Thread(target=lambda: ready.append(self.proc.stdout.readline()),
-                                  daemon=True)
-        reader.start()
-        reader.join(READY_TIMEOUT_S)
-        if ready and ready[0].strip() == b"ready" and os.path.ismount(self.mountpoint):
-            return True
-        err = self.server_errors()
-        self.stop()
-        self.unavailable = "the folder could not be mounted: %s" % (err or "no answer")
-        return False
+        return super().mount(OPEN_S, self.quick_flag)
 
     def quick(self, on):
         if on:
             harness.touch(self.quick_flag)
         elif os.path.exists(self.quick_flag):
             os.remove(self.quick_flag)
-
-    def server_errors(self):
-        """What the folder's server wrote to its error output (its last 2,000 characters)."""
-        try:
-            with open(os.path.join(self.root, "server.err"), "rb") as f:
-                return f.read().decode("latin-1", "replace").strip()[-2000:]
-        except OSError:
-            return ""
-
-    def stop(self):
-        if self.proc is not None:
-            harness.end_process(self.proc, timeout=OPEN_S + 10)
-        if os.path.ismount(self.mountpoint):
-            subprocess.run(["umount", "-l", self.mountpoint], capture_output=True, timeout=30)
-        if not os.path.ismount(self.mountpoint):
-            shutil.rmtree(self.root, ignore_errors=True)
 
 
 def timed(h, line):

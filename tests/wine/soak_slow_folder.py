@@ -12,13 +12,9 @@ been idle for QUIET_S, so that an open left running by the plug-in has ended bef
 next line."""
 
 import os
-import shutil
-import subprocess
-import tempfile
-import threading
 import time
 
-import harness
+from slow_mount import SlowMount
 
 # Each look-up of a song by its name waits this long: clearly past the plug-in's 0.25 s for a
 # command's file work, and long enough that a piece left running is still in flight while
@@ -37,64 +33,25 @@ CACHE_S = 2.0
 QUIET_S = CACHE_S + 0.2
 # The longest settle() waits: an open of a few look-ups, and room for a busy machine.
 SETTLE_TIMEOUT_S = 10.0
-READY_TIMEOUT_S = 15
 
 
-class SlowSongs:
+class SlowSongs(SlowMount):
     def __init__(self, sizes):
+        super().__init__("songticker-soak-slow-")
         self.sizes = sizes
-        self.root = tempfile.mkdtemp(prefix="songticker-soak-slow-")
-        self.source = os.path.join(self.root, "source")
-        self.mountpoint = os.path.join(self.root, "mnt")
         self.status_file = os.path.join(self.root, "status")
-        os.makedirs(self.source)
-        os.makedirs(self.mountpoint)
         for name, size in sizes:
             with open(os.path.join(self.source, name), "wb") as f:
                 f.truncate(size)  # sparse: only the size is ever asked
-        self.proc = None
-        self.unavailable = None
-
-    def win(self, name):
-        return "Z:" + os.path.join(self.mountpoint, name).replace("/", "\\")
 
     def songs(self):
         """{Windows path: size} of the songs on the folder."""
         return {self.win(name): size for name, size in self.sizes}
 
     def mount(self):
-        if not os.path.exists("/dev/fuse"):
-            self.unavailable = "no /dev/fuse on this machine"
-            return False
-        python = harness.fuse_python()
-        if python is None:
-            self.unavailable = "no Python with fusepy (Debian: python3-fusepy, scripts/setup)"
-            return False
-        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "slow_folder.py")
         # The quick flag is never made: every look-up of a song waits.
-        # Its errors go to a file, never to a pipe nobody reads: a server whose write blocks
-        # answers no request, and every process that touches the folder, Wine's server too,
-        # waits for it.
-        errors = open(os.path.join(self.root, "server.err"), "wb")
-        self.proc = subprocess.Popen(
-            [python, script, self.source, self.mountpoint, str(SLOW_OPEN_S),
-             os.path.join(self.root, "never-quick"), "--cache", str(CACHE_S), "--status",
-             self.status_file],
-            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=errors)
-        errors.close()
-        ready = []
-        reader = threading.Thread(target=lambda: ready.append(self.proc.stdout.readline()),
-                                  daemon=True)
-        reader.start()
-        reader.join(READY_TIMEOUT_S)
-        if ready and ready[0].strip() == b"ready" and os.path.ismount(self.mountpoint):
-            return True
-        harness.end_process(self.proc, timeout=10)
-        err = self.server_errors()
-        self.proc = None
-        self.unavailable = "the folder could not be mounted: %s" % (err or "no answer")
-        self.stop()
-        return False
+        return super().mount(SLOW_OPEN_S, os.path.join(self.root, "never-quick"),
+                             ("--cache", str(CACHE_S), "--status", self.status_file))
 
     def status(self):
         """(look-ups waiting now, the Unix time the last ended, look-ups begun in all)."""
@@ -120,20 +77,3 @@ class SlowSongs:
             if now >= deadline:
                 return False
             time.sleep(0.02 if waiting else max(0.01, ended + QUIET_S - now))
-
-    def server_errors(self):
-        """What the folder's server wrote to its error output (its last 2,000 characters)."""
-        try:
-            with open(os.path.join(self.root, "server.err"), "rb") as f:
-                return f.read().decode("latin-1", "replace").strip()[-2000:]
-        except OSError:
-            return ""
-
-    def stop(self):
-        if self.proc is not None:
-            harness.end_process(self.proc, timeout=SLOW_OPEN_S + 10)
-            self.proc = None
-        if os.path.ismount(self.mountpoint):
-            subprocess.run(["umount", "-l", self.mountpoint], capture_output=True, timeout=30)
-        if not os.path.ismount(self.mountpoint):
-            shutil.rmtree(self.root, ignore_errors=True)
