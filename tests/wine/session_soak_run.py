@@ -5,7 +5,7 @@ against session_soak_model and timed, and the host's private bytes, handles and 
 sampled and judged for growth.
 
 SessionSoak(seed, lines, trace).run() registers the stand-in (and takes it away at the end),
-starts the host (its thread in the apartment the seed picks), takes the session's steps and
+starts the host (its thread in an apartment drawn at random), takes the session's steps and
 reports. The session is a run of phases, each an app as it starts (songs, the one playing,
 its state, the hostile modes it publishes for the stand-in, titles of 10,000 characters) or
 none, and the lines typed while it plays:
@@ -26,13 +26,11 @@ import subprocess
 import time
 
 import harness
+import media_stand_in
 from harness import Drive, InteractiveHost
+from media_stand_in import FAKEMEDIAAPP
 from session_soak_model import STATES, TRANSPORT, AppState, Plugin, Window, long_title
 
-FAKEMEDIAAPP = os.path.join(harness.BUILD, "fakemediaapp.exe")
-STAND_IN = os.path.join(harness.BUILD, "MediaSessionStandIn.dll")
-CLASS_KEY = ("HKLM\\Software\\Microsoft\\WindowsRuntime\\ActivatableClassId\\"
-             "Windows.Media.Control.GlobalSystemMediaTransportControlsSessionManager")
 
 # A line comes back within this: 250 ms in the session at most, the rest is the host's and
 # Wine's own work on a loaded machine.
@@ -126,7 +124,8 @@ class Phase:
 
 
 class Generator:
-    """The seeded session: phases and their lines."""
+    """Draws the session from one random number: the apps that play in turn (phases), and the
+    lines typed while each plays."""
 
     def __init__(self, seed, lines):
         self.rng = random.Random(seed)
@@ -334,11 +333,7 @@ class App:
             not phase.vanish or "vanish: session ended" in lines)
 
     def log_lines(self):
-        try:
-            with open(self.log_unix, "rb") as f:
-                return f.read().decode("utf-8", "replace").splitlines()
-        except FileNotFoundError:
-            return []
+        return media_stand_in.read_log(self.log_unix)
 
     def command_lines(self):
         """The app's "command:" lines, each without the title it ends with."""
@@ -454,17 +449,11 @@ class SessionSoak:
     # -- the stand-in
 
     def register(self):
-        with open(STAND_IN, "rb") as source:
-            self.D.write(("media-session", "MediaSessionStandIn.dll"), source.read())
-        path = self.D.win("media-session", "MediaSessionStandIn.dll")
-        status = [harness.wine(["reg", "add", CLASS_KEY, "/v", "DllPath", "/t", "REG_SZ", "/d",
-                                path, "/f"], 30)[0],
-                  harness.wine(["reg", "add", CLASS_KEY, "/v", "ActivationType", "/t",
-                                "REG_DWORD", "/d", "0", "/f"], 30)[0]]
-        self.check("start: the stand-in is registered", [0, 0], status)
+        self.check("start: the stand-in is registered", True,
+                   media_stand_in.register(self.D, ("media-session",)))
 
     def unregister(self):
-        harness.wine(["reg", "delete", CLASS_KEY, "/f"], 30)
+        media_stand_in.unregister()
 
     # -- the app
 
