@@ -203,6 +203,13 @@ bool WriteTemplate(HANDLE file, const char* text) {
   return WriteFile(file, text, bytes, &written, nullptr) && written == bytes;
 }
 
+// A template read from the file, taken unless this process set its own.
+void TakeFileTemplate(char (&field)[kTemplateWidth], bool setHere, const char* fromFile) {
+  if (setHere) return;
+  CopyText(field, sizeof field, fromFile);
+  DefaultIfEmpty(field);
+}
+
 }  // namespace
 
 void ReadSettings() {
@@ -215,14 +222,8 @@ void ReadSettings() {
   char advert[kTemplateWidth];
   char nick[kTemplateWidth];
   SplitTemplates(buffer, advert, nick);
-  if (!PluginState.advertTemplateSet) {
-    CopyText(PluginState.advertTemplate, sizeof PluginState.advertTemplate, advert);
-    DefaultIfEmpty(PluginState.advertTemplate);
-  }
-  if (!PluginState.nickTemplateSet) {
-    CopyText(PluginState.nickTemplate, sizeof PluginState.nickTemplate, nick);
-    DefaultIfEmpty(PluginState.nickTemplate);
-  }
+  TakeFileTemplate(PluginState.advertTemplate, PluginState.advertTemplateSet, advert);
+  TakeFileTemplate(PluginState.nickTemplate, PluginState.nickTemplateSet, nick);
 }
 
 const char* TemplateInUse(const char (&field)[kTemplateWidth]) {

@@ -21,15 +21,13 @@ import subprocess
 import time
 
 import harness
+import media_stand_in
 import scene
 from harness import NICK_BOX, NOT_FOUND, TRANSPORT_BOX
+from media_stand_in import FAKEMEDIAAPP, read_log, registered, unregister
 from scene import D
 
-FAKEMEDIAAPP = os.path.join(harness.BUILD, "fakemediaapp.exe")
 MEDIA_PROBE = os.path.join(harness.BUILD, "media-probe.exe")
-STAND_IN = os.path.join(harness.BUILD, "MediaSessionStandIn.dll")
-CLASS_KEY = ("HKLM\\Software\\Microsoft\\WindowsRuntime\\ActivatableClassId\\"
-             "Windows.Media.Control.GlobalSystemMediaTransportControlsSessionManager")
 FOLDER = ("media-session",)
 CLASS_NOT_REGISTERED = "0x80040154"
 DISCONNECTED = "0x80010108"
@@ -42,25 +40,8 @@ SONGS = [("Alpha Artist", "First Song", "Album One", 245),
 def register():
     """Copies the stand-in into the prefix and registers it as the class's library; the
     registry's answer afterwards."""
-    D.make_dir(*FOLDER)
-    with open(STAND_IN, "rb") as source:
-        D.write(FOLDER + ("MediaSessionStandIn.dll",), source.read())
-    path = D.win(*FOLDER, "MediaSessionStandIn.dll")
-    harness.wine(["reg", "add", CLASS_KEY, "/v", "DllPath", "/t", "REG_SZ", "/d", path, "/f"], 30)
-    harness.wine(["reg", "add", CLASS_KEY, "/v", "ActivationType", "/t", "REG_DWORD", "/d", "0",
-                  "/f"], 30)
+    media_stand_in.register(D, FOLDER)
     return registered()
-
-
-def unregister():
-    """Takes the class's key away again."""
-    harness.wine(["reg", "delete", CLASS_KEY, "/f"], 30)
-
-
-def registered():
-    """Whether the class's key is there."""
-    status, _, _ = harness.wine(["reg", "query", CLASS_KEY], 30)
-    return status == 0
 
 
 def song_arg(song):
@@ -93,11 +74,7 @@ class MediaApp:
         raise RuntimeError("fakemediaapp did not start: %r" % lines)
 
     def log_lines(self):
-        try:
-            with open(self.log_unix, "rb") as f:
-                return f.read().decode("utf-8", "replace").splitlines()
-        except FileNotFoundError:
-            return []
+        return read_log(self.log_unix)
 
     def stop(self):
         harness.end_process(self.proc)
